@@ -1,0 +1,60 @@
+// farmhaul: the game. With --headless it runs the same game with no window,
+// GL or audio device, on fixed frames of 1/60 s, optionally playing a
+// scenario script.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/runner/script_runner.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+int RunHeadless(const app::Options& opt) {
+  eng::Engine engine(app::MakeEngineConfig(opt));
+  app::SetUpGame(engine, opt);
+  auto frame = [&engine] { engine.Frame(1.0 / 60.0); };
+  app::ScriptRunner runner(engine, frame);
+  app::AddGameCommands(runner, engine);
+
+  if (!opt.scene.empty()) {
+    if (!engine.scenes().Load(opt.scene)) return 2;
+    runner.StepFrames(1);
+  }
+  int status = 0;
+  if (!opt.script.empty()) {
+    status = runner.RunFile(opt.script) ? 0 : 1;
+  } else {
+    if (opt.scene.empty()) {
+      engine.scenes().Load(0);
+      runner.StepFrames(1);
+    }
+    const long long frames = static_cast<long long>(opt.seconds * 60.0 + 0.5);
+    for (long long i = 0; i < frames && !engine.app().quitRequested(); ++i) runner.StepFrames(1);
+    std::fprintf(stderr, "headless run ended after %lld frames in scene '%s'\n",
+                 static_cast<long long>(runner.framesRun()), engine.scenes().active().name.c_str());
+  }
+  engine.app().NotifyQuit();
+  eng::log::Flush();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options opt;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, opt, &error)) {
+    std::fprintf(stderr, "farmhaul: %s\n%s", error.c_str(), app::Usage());
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  if (opt.headless) return RunHeadless(opt);
+  return app::RunWindowed(opt);
+}

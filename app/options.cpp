@@ -1,0 +1,107 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace app {
+
+const char* Usage() {
+  return "usage: farmhaul [--headless | --offscreen] [--script FILE] [--data DIR] [--seed N]\n"
+         "                [--scene NAME] [--seconds S] [--screenshot FILE.png --after SECONDS] [--quiet]\n"
+         "  --headless   no window, GL or audio device; fixed frames of 1/60 s as fast as possible\n"
+         "  --offscreen  render without a display (for screenshots in CI)\n"
+         "  --script     play a scenario script; exit 1 when an expectation fails\n"
+         "  --data       folder of the preference store and logs (default: the user's data folder)\n"
+         "  --seed       fixes every random choice\n"
+         "  --scene      start in this scene instead of the splash\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        *error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--offscreen") {
+      out.offscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--quiet") {
+      out.quiet = true;
+    } else if (a == "--script") {
+      const char* v = value("--script");
+      if (!v) return false;
+      out.script = v;
+    } else if (a == "--data") {
+      const char* v = value("--data");
+      if (!v) return false;
+      out.dataDir = v;
+    } else if (a == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return false;
+      out.scene = v;
+    } else if (a == "--seed" || a == "--seconds" || a == "--after") {
+      const char* v = value(argv[i]);
+      if (!v) return false;
+      char* end = nullptr;
+      if (a == "--seed") {
+        out.seed = std::strtoull(v, &end, 10);
+      } else {
+        const double d = std::strtod(v, &end);
+        if (d < 0) {
+          *error = std::string(a) + " must not be negative";
+          return false;
+        }
+        (a == "--seconds" ? out.seconds : out.screenshotAfter) = d;
+      }
+      if (!end || *end != '\0') {
+        *error = std::string(a) + ": '" + v + "' is not a number";
+        return false;
+      }
+    } else if (a == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v) return false;
+      out.screenshot = v;
+    } else {
+      *error = "unknown option '" + std::string(a) + "'";
+      return false;
+    }
+  }
+  if (out.headless && out.offscreen) {
+    *error = "--headless and --offscreen exclude each other";
+    return false;
+  }
+  return true;
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "farmhaul";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "farmhaul";
+  }
+  return std::filesystem::current_path() / "farmhaul-data";
+}
+
+eng::EngineConfig MakeEngineConfig(const Options& opt) {
+  eng::EngineConfig cfg;
+  cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(cfg.dataDir, ec);
+  if (ec) {
+    eng::LogError(eng::Cat("Cannot create the data folder ", cfg.dataDir.string(), ": ", ec.message(),
+                           "; preferences stay in memory"));
+    cfg.dataDir.clear();
+  }
+  cfg.seed = opt.seed;
+  if (opt.quiet) eng::log::SetStderrLevel(eng::LogLevel::Warning);
+  if (!cfg.dataDir.empty()) eng::log::SetFile((cfg.dataDir / "farmhaul.log").string());
+  return cfg;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool offscreen = false;
+  bool help = false;
+  bool quiet = false;
+  std::filesystem::path script;
+  std::filesystem::path dataDir;  // empty: the user's data folder
+  uint64_t seed = 0;
+  std::string scene;
+  double seconds = 10;  // length of a headless or offscreen run without a script
+  std::filesystem::path screenshot;
+  double screenshotAfter = 3;
+};
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string* error);
+const char* Usage();
+// The engine settings for these options; creates the data folder.
+eng::EngineConfig MakeEngineConfig(const Options& opt);
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class GameObject;
+
+// Position, rotation and scale of a scene object relative to its parent.
+// World values are derived through the parent chain on demand.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+  void SetLocalPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  Mat4 localMatrix() const;
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+
+  Vec3 forward() const { return Forward(rotation()); }
+  Vec3 right() const { return Right(rotation()); }
+  Vec3 up() const { return Up(rotation()); }
+
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+  void Translate(Vec3 delta, bool worldSpace = false);
+  void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+  void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
+
+  // Changes to this transform or any parent raise this stamp, so a body can
+  // tell that game code moved its object between physics steps.
+  uint64_t changeCount() const;
+  void MarkChanged();
+
+ private:
+  friend class GameObject;
+  GameObject* owner_;
+  Vec3 localPosition_{0.f};
+  Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  Vec3 localScale_{1.f};
+  uint64_t changes_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,294 @@
+#pragma once
+// Compile-time helpers that describe a component type to the registry.
+//
+//   class GameManager : public eng::Component {
+//     FH_COMPONENT(GameManager, eng::Component)
+//    public:
+//     static void Bind(eng::TypeBuilder<GameManager>& t) {
+//       t.field("Win", &GameManager::Win).op("Pause", &GameManager::Pause);
+//     }
+//   };
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_event.h"
+#include "engine/core/type_info.h"
+
+namespace eng {
+
+// An object of type U for `o`: the object itself, its scene object, or the
+// first U component on it.
+template <class U>
+U* CastObject(Object* o) {
+  if (!o) return nullptr;
+  if constexpr (std::is_same_v<U, GameObject>) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+    return nullptr;
+  } else if constexpr (std::is_base_of_v<Component, U>) {
+    if (auto* u = dynamic_cast<U*>(o)) return u;
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go->template GetComponent<U>();
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject()->template GetComponent<U>();
+    return nullptr;
+  } else {
+    return dynamic_cast<U*>(o);
+  }
+}
+
+namespace detail {
+
+template <class F>
+struct FieldTraits {
+  static constexpr FieldKind kind = FieldKind::Other;
+};
+template <>
+struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static Value Get(const bool& v) { return Value(v); }
+  static bool Set(bool& v, const Value& x) {
+    bool ok = false;
+    bool b = x.AsBool(&ok);
+    if (ok) v = b;
+    return ok;
+  }
+};
+template <>
+struct FieldTraits<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static Value Get(const int& v) { return Value(v); }
+  static bool Set(int& v, const Value& x) {
+    if (x.kind() != ValueKind::Int && x.kind() != ValueKind::Float) return false;
+    v = x.AsInt();
+    return true;
+  }
+};
+template <>
+struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+  static Value Get(const float& v) { return Value(v); }
+  static bool Set(float& v, const Value& x) {
+    bool ok = false;
+    float f = x.AsFloat(&ok);
+    if (ok) v = f;
+    return ok;
+  }
+};
+template <>
+struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static Value Get(const std::string& v) { return Value(v); }
+  static bool Set(std::string& v, const Value& x) {
+    bool ok = false;
+    std::string s = x.AsString(&ok);
+    if (ok) v = std::move(s);
+    return ok;
+  }
+};
+template <class U>
+struct FieldTraits<Ref<U>> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static const std::type_info& Type() { return typeid(U); }
+  static Value Get(const Ref<U>& v) { return Value::Of(v.get()); }
+  static bool Set(Ref<U>& v, const Value& x) {
+    bool ok = false;
+    ObjectId id = x.AsObject(&ok);
+    if (!ok) return false;
+    Object* o = Object::Resolve(id);
+    if (!o) {
+      v.reset();
+      return true;
+    }
+    U* u = CastObject<U>(o);
+    if (!u) return false;
+    v = Ref<U>(u);
+    return true;
+  }
+};
+
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<bool> {
+  static constexpr ValueKind kind = ValueKind::Bool;
+  static bool Convert(const Value& v, bool* ok) { return v.AsBool(ok); }
+};
+template <>
+struct ArgTraits<int> {
+  static constexpr ValueKind kind = ValueKind::Int;
+  static int Convert(const Value& v, bool* ok) { return v.AsInt(ok); }
+};
+template <>
+struct ArgTraits<float> {
+  static constexpr ValueKind kind = ValueKind::Float;
+  static float Convert(const Value& v, bool* ok) { return v.AsFloat(ok); }
+};
+template <>
+struct ArgTraits<std::string> {
+  static constexpr ValueKind kind = ValueKind::String;
+  static std::string Convert(const Value& v, bool* ok) { return v.AsString(ok); }
+};
+template <class U>
+struct ArgTraits<U*> {
+  static constexpr ValueKind kind = ValueKind::Object;
+  static U* Convert(const Value& v, bool* ok) {
+    if (v.isNone()) return nullptr;
+    if (v.kind() != ValueKind::Object) {
+      *ok = false;
+      return nullptr;
+    }
+    Object* o = v.AsLiveObject();
+    if (!o) return nullptr;  // a reference that has gone passes as none
+    U* u = CastObject<U>(o);
+    *ok = u != nullptr;
+    return u;
+  }
+};
+template <class U>
+struct ArgTraits<Ref<U>> {
+  static constexpr ValueKind kind = ValueKind::Object;
+  static Ref<U> Convert(const Value& v, bool* ok) { return Ref<U>(ArgTraits<U*>::Convert(v, ok)); }
+};
+
+template <class T>
+constexpr unsigned CallbackMask() {
+  unsigned m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdate;
+  return m;
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class F, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& field(std::string name, F C::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    if constexpr (std::is_same_v<F, SceneEvent>) {
+      f.kind = FieldKind::Event;
+      f.event = [member](const Component& c) -> const SceneEvent* { return &(static_cast<const T&>(c).*member); };
+    } else if constexpr (detail::FieldTraits<F>::kind != FieldKind::Other) {
+      using Tr = detail::FieldTraits<F>;
+      f.kind = Tr::kind;
+      if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
+      f.get = [member](const Component& c) { return Tr::Get(static_cast<const T&>(c).*member); };
+      f.set = [member](Component& c, const Value& v) { return Tr::Set(static_cast<T&>(c).*member, v); };
+    } else if constexpr (IsVector<F>::value) {
+      using E = typename F::value_type;
+      if constexpr (detail::FieldTraits<E>::kind != FieldKind::Other) {
+        using Tr = detail::FieldTraits<E>;
+        f.kind = Tr::kind;
+        f.isList = true;
+        if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
+        f.size = [member](const Component& c) { return (static_cast<const T&>(c).*member).size(); };
+        f.getAt = [member](const Component& c, std::size_t i) {
+          const F& list = static_cast<const T&>(c).*member;
+          return i < list.size() ? Tr::Get(list[i]) : Value();
+        };
+        f.setAt = [member](Component& c, std::size_t i, const Value& v) {
+          F& list = static_cast<T&>(c).*member;
+          if (i >= list.size()) return false;
+          E e = list[i];
+          if (!Tr::Set(e, v)) return false;
+          list[i] = e;
+          return true;
+        };
+      } else {
+        f.kind = FieldKind::Other;
+        f.isList = true;
+        f.size = [member](const Component& c) { return (static_cast<const T&>(c).*member).size(); };
+      }
+    }
+    info_.AddField(std::move(f));
+    return *this;
+  }
+
+  template <class R, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& op(std::string name, R (C::*fn)()) {
+    OperationInfo o;
+    o.name = std::move(name);
+    o.argument = ValueKind::None;
+    o.call = [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); };
+    info_.AddOperation(std::move(o));
+    return *this;
+  }
+
+  template <class R, class C, class A>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& op(std::string name, R (C::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    using Tr = detail::ArgTraits<Arg>;
+    OperationInfo o;
+    o.name = std::move(name);
+    o.argument = Tr::kind;
+    o.call = [fn](Component& c, const Value& v) {
+      bool ok = true;
+      auto arg = Tr::Convert(v, &ok);
+      if (!ok) throw std::invalid_argument(std::string("argument ") + v.ToString() + " is not a " + ToString(Tr::kind));
+      (static_cast<T&>(c).*fn)(arg);
+    };
+    info_.AddOperation(std::move(o));
+    return *this;
+  }
+
+  // The type's static instance reference, for "the registered instance".
+  TypeBuilder& singleton(Ref<T>* instance) {
+    info_.SetInstanceGetter([instance]() -> Component* { return instance->get(); });
+    return *this;
+  }
+
+ private:
+  template <class V>
+  struct IsVector : std::false_type {};
+  template <class E, class Al>
+  struct IsVector<std::vector<E, Al>> : std::true_type {};
+
+  TypeInfo& info_;
+};
+
+template <class T>
+const TypeInfo& MakeType(const char* name) {
+  using Base = typename T::BaseType;
+  const TypeInfo* base = nullptr;
+  if constexpr (!std::is_same_v<Base, Component>) base = &Base::StaticType();
+  auto* info = new TypeInfo(name, base, typeid(T));  // lives for the whole process
+  info->callbacks = detail::CallbackMask<T>();
+  if constexpr (requires(TypeBuilder<T>& b) { T::Bind(b); }) {
+    TypeBuilder<T> builder(*info);
+    T::Bind(builder);
+  }
+  types::Register(*info);
+  return *info;
+}
+
+// Makes a type known by name before any instance exists.
+template <class T>
+void RegisterType() {
+  (void)T::StaticType();
+}
+
+}  // namespace eng
+
+#define FH_COMPONENT(T, BaseT)                                                  \
+ public:                                                                        \
+  using BaseType = BaseT;                                                       \
+  static const ::eng::TypeInfo& StaticType() {                                  \
+    static const ::eng::TypeInfo& info = ::eng::MakeType<T>(#T);                \
+    return info;                                                                \
+  }                                                                             \
+  const ::eng::TypeInfo& type() const override { return StaticType(); }         \
+                                                                                \
+ private:

@@ -1,0 +1,286 @@
+#include "engine/prefs/pref_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
+#include "engine/prefs/pref_format.h"
+
+namespace eng {
+namespace {
+
+// How many kept-aside copies we look for a free name among before giving up.
+constexpr int kMaxAsideCopies = 1000;
+
+std::filesystem::path AsidePath(const std::filesystem::path& file, int n) {
+  std::filesystem::path p = file;
+  p += n == 0 ? std::string(".corrupt") : Cat(".corrupt.", n);
+  return p;
+}
+
+// Rename that never replaces an existing target, so an earlier kept copy survives.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without RENAME_NOREPLACE: check, then rename (racy, but only
+  // against ourselves).
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::string_view rest = bytes;
+  bool ok = true;
+  while (ok && !rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    else rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+enum class ReadResult { Ok, Absent, Failed };
+
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::string* why) {
+  // O_NONBLOCK so a FIFO planted at the path cannot hang the game at start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    // ENOTDIR: a parent is a plain file, so there is no preference file either.
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Absent;
+    *why = std::strerror(errno);
+    return ReadResult::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  bytes->clear();
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *why = std::strerror(errno);
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    bytes->append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ReadResult::Ok;
+}
+
+std::string CleanKey(std::string_view key) {
+  if (pref_format::IsValidUtf8(key)) return std::string(key);
+  std::string clean = pref_format::SanitizeUtf8(key);
+  LogWarning(Cat("Preference key is not valid UTF-8; using \"", clean, "\""));
+  return clean;
+}
+
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  // Bitwise for floats: -0 differs from 0 and a NaN equals itself.
+  if (const auto* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+void PrefStore::SetFile(std::filesystem::path file) {
+  if (file == file_) return;
+  file_ = std::move(file);
+  guardBadFile_ = false;
+  dirty_ = true;
+}
+
+bool PrefStore::Load() {
+  if (file_.empty()) return true;
+  values_.clear();
+  dirty_ = false;
+  guardBadFile_ = false;
+
+  // A temporary file is only ever complete once it has been renamed, so one left
+  // behind is from a save that was interrupted and is worthless.
+  const std::filesystem::path tmp = AtomicTempPath(file_);
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(tmp, ec))) {
+    std::filesystem::remove(tmp, ec);
+    if (ec) LogWarning(Cat("Cannot remove leftover ", tmp.string(), ": ", ec.message()));
+  }
+
+  std::string bytes;
+  std::string why;
+  switch (ReadWholeFile(file_, &bytes, &why)) {
+    case ReadResult::Absent:
+      return true;
+    case ReadResult::Failed:
+      KeepAside(bytes, false, Cat("cannot be read (", why, ")"));
+      return false;
+    case ReadResult::Ok:
+      break;
+  }
+  std::optional<PrefMap> decoded = pref_format::Decode(bytes, &why);
+  if (!decoded) {
+    KeepAside(bytes, true, Cat("is corrupt (", why, ")"));
+    return false;
+  }
+  values_ = std::move(*decoded);
+  return true;
+}
+
+bool PrefStore::KeepAside(const std::string& bytes, bool haveBytes, std::string_view why) {
+  const std::string head = Cat("Preferences file ", file_.string(), " ", why);
+  for (int n = 0; n < kMaxAsideCopies; ++n) {
+    const std::filesystem::path aside = AsidePath(file_, n);
+    if (RenameNoReplace(file_, aside)) {
+      LogError(Cat(head, "; kept as ", aside.string(), "; starting from defaults"));
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  const std::string renameError = std::strerror(errno);
+  // Could not move it (read-only directory, say). A copy still protects the data,
+  // since the next save may then replace the original.
+  if (haveBytes) {
+    for (int n = 0; n < kMaxAsideCopies; ++n) {
+      const std::filesystem::path aside = AsidePath(file_, n);
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+      if (WriteNewFile(aside, bytes)) {
+        LogError(Cat(head, "; cannot move it (", renameError, "), copied to ", aside.string(),
+                     "; starting from defaults"));
+        return true;
+      }
+      break;
+    }
+  }
+  guardBadFile_ = true;
+  LogError(Cat(head, "; cannot keep a copy (", renameError,
+               "); starting from defaults and not saving over it"));
+  return false;
+}
+
+const PrefValue* PrefStore::Find(std::string_view key) const {
+  auto it = pref_format::IsValidUtf8(key) ? values_.find(key) : values_.find(pref_format::SanitizeUtf8(key));
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void PrefStore::Put(std::string_view key, PrefValue value) {
+  std::string clean = CleanKey(key);
+  auto it = values_.find(clean);
+  if (it != values_.end()) {
+    if (SameValue(it->second, value)) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(std::move(clean), std::move(value));
+  }
+  dirty_ = true;
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
+  const PrefValue* v = Find(key);
+  const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+  return i ? *i : def;
+}
+
+float PrefStore::GetFloat(std::string_view key, float def) const {
+  const PrefValue* v = Find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  const PrefValue* v = Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+void PrefStore::SetInt(std::string_view key, int32_t v) { Put(key, v); }
+
+void PrefStore::SetFloat(std::string_view key, float v) { Put(key, v); }
+
+void PrefStore::SetString(std::string_view key, std::string_view v) {
+  if (pref_format::IsValidUtf8(v)) {
+    Put(key, std::string(v));
+    return;
+  }
+  std::string clean = pref_format::SanitizeUtf8(v);
+  LogWarning(Cat("Preference string for key \"", pref_format::SanitizeUtf8(key),
+                 "\" is not valid UTF-8; stored with replacement characters"));
+  Put(key, std::move(clean));
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void PrefStore::DeleteKey(std::string_view key) {
+  auto it = pref_format::IsValidUtf8(key) ? values_.find(key) : values_.find(pref_format::SanitizeUtf8(key));
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+std::optional<PrefValue> PrefStore::Get(std::string_view key) const {
+  const PrefValue* v = Find(key);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+bool PrefStore::Save() {
+  if (file_.empty() || !dirty_) return true;
+  if (guardBadFile_) {
+    LogError(Cat("Not saving preferences to ", file_.string(),
+                 ": it holds an unreadable file that could not be kept aside"));
+    return false;
+  }
+  std::string text;
+  try {
+    text = pref_format::Encode(values_);
+  } catch (const std::exception& e) {
+    LogError(Cat("Saving preferences to ", file_.string(), " failed: ", e.what()));
+    return false;
+  }
+  std::string why;
+  if (!WriteFileAtomically(file_, text, &why)) {
+    LogError(Cat("Saving preferences to ", file_.string(), " failed: ", why));
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace eng
