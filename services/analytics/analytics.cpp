@@ -1,0 +1,86 @@
+#include "services/analytics/analytics.h"
+
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+
+namespace svc {
+namespace {
+
+struct State {
+  std::vector<AnalyticsEvent> events;
+  std::filesystem::path file;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void Append(const AnalyticsEvent& e) {
+  const std::filesystem::path& file = state().file;
+  if (file.empty()) return;
+  nlohmann::json j;
+  j["event"] = e.name;
+  j["time"] = e.time;
+  if (!e.parameters.empty()) {
+    nlohmann::json params = nlohmann::json::object();
+    for (const AnalyticsParameter& p : e.parameters) {
+      std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    }
+    j["parameters"] = params;
+  }
+  std::ofstream out(file, std::ios::app);
+  if (!out) {
+    eng::LogWarning(eng::Cat("Analytics: cannot append to ", file.string()));
+    return;
+  }
+  out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
+
+bool Analytics::IsValidEventName(std::string_view name) {
+  if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+void Analytics::LogEvent(std::string_view name) { LogEvent(name, {}); }
+
+void Analytics::LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
+  if (name.empty()) {
+    eng::LogWarning("Analytics: an event without a name was dropped");
+    return;
+  }
+  if (!IsValidEventName(name)) {
+    eng::LogWarning(eng::Cat("Analytics: event name '", name, "' breaks the usual SDK naming rules"));
+  }
+  AnalyticsEvent e;
+  e.name = std::string(name);
+  e.parameters = std::move(parameters);
+  if (eng::Engine* engine = eng::Engine::CurrentOrNull()) e.time = engine->clock().unscaledTime;
+  Append(e);
+  state().events.push_back(std::move(e));
+}
+
+const std::vector<AnalyticsEvent>& Analytics::Events() { return state().events; }
+
+bool Analytics::Logged(std::string_view name) { return Count(name) > 0; }
+
+int Analytics::Count(std::string_view name) {
+  int n = 0;
+  for (const AnalyticsEvent& e : state().events) {
+    if (e.name == name) ++n;
+  }
+  return n;
+}
+
+void Analytics::Clear() { state().events.clear(); }
+void Analytics::SetLogFile(std::filesystem::path file) { state().file = std::move(file); }
+
+}  // namespace svc
