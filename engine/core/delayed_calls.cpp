@@ -97,9 +97,12 @@ void DelayedCalls::RunDue() {
       op->call(*target, Value());
     } catch (const std::exception& e) {
       LogError(Cat(e.what(), " (delayed call ", target->type().name(), ".", op->name, ")"));
+    } catch (...) {
+      LogError(Cat("unknown exception (delayed call ", target->type().name(), ".", op->name, ")"));
     }
     call = &calls_[t.call];  // the call may have scheduled more and grown the pool
-    if (rate > 0 && call->used) {
+    // Re-arm only the same call: it may have cancelled itself and its slot gone to a new one.
+    if (rate > 0 && call->used && call->seq == t.seq) {
       call->queuedFrame = clock_.frameCount;
       call->seq = ++seq_;
       heap_.push_back(Timed{t.due + rate, call->seq, t.call});

@@ -242,6 +242,9 @@ void Engine::RunPendingStarts() {
       if (!c || !c->startQueued_ || c->started_) continue;
       c->startQueued_ = false;
       if (!c->isActiveAndEnabled()) continue;
+      // Something destroyed before its first frame (a second copy of a
+      // singleton, say) never starts.
+      if (c->destroyPending_ || c->gameObject_->destroyPendingInTree()) continue;
       c->started_ = true;
       Guarded(c, "Start", [&] { c->Start(); });
       if (c->onEnableCalled_) AddToLists(*c);
@@ -299,6 +302,9 @@ void Engine::RunList(int l) {
       }
     } catch (const std::exception& e) {
       LogFailure(c, l == kListUpdate ? "Update" : l == kListFixed ? "FixedUpdate" : "LateUpdate", e.what());
+    } catch (...) {
+      LogFailure(c, l == kListUpdate ? "Update" : l == kListFixed ? "FixedUpdate" : "LateUpdate",
+                 "unknown exception");
     }
   }
   --iterating_;
@@ -443,14 +449,12 @@ void Engine::Frame(double realDt, const std::function<void()>& render) {
       Guarded(nullptr, "physics step", [&] { mod->FixedStep(k.fixedDeltaTime); });
     }
     k.inFixedStep = false;
-    RunPendingStarts();
   }
   if (k.fixedAccumulator < 0) k.fixedAccumulator = 0;
 
   RunList(kListUpdate);
   delayed_.RunDue();
   routines_.ResumeDue();
-  RunPendingStarts();
   RunList(kListLate);
   for (auto& [type, m] : modules_) {
     EngineModule* mod = m.get();

@@ -72,6 +72,13 @@ class GameObject final : public Object {
 
   bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
   bool destroyPending() const { return destroyPending_; }
+  // This object or a parent is to be destroyed at the end of the frame.
+  bool destroyPendingInTree() const {
+    for (const GameObject* g = this; g; g = g->parent_) {
+      if (g->destroyPending_) return true;
+    }
+    return false;
+  }
 
  private:
   friend class Engine;

@@ -133,6 +133,12 @@ struct ArgTraits<std::string> {
   static constexpr ValueKind kind = ValueKind::String;
   static std::string Convert(const Value& v, bool* ok) { return v.AsString(ok); }
 };
+// A string_view argument is handed a string that lives for the call.
+template <>
+struct ArgTraits<std::string_view> {
+  static constexpr ValueKind kind = ValueKind::String;
+  static std::string Convert(const Value& v, bool* ok) { return v.AsString(ok); }
+};
 template <class U>
 struct ArgTraits<U*> {
   static constexpr ValueKind kind = ValueKind::Object;

@@ -1,0 +1,104 @@
+#include "engine/audio/components/audio_source.h"
+
+#include <algorithm>
+
+namespace eng {
+
+// --- AudioSystem ------------------------------------------------------------------
+
+AudioSystem::AudioSystem(std::unique_ptr<audio::AudioBackend> backend) : backend_(std::move(backend)) {}
+
+AudioSystem* AudioSystem::Of(Engine& engine) { return engine.GetModule<AudioSystem>(); }
+
+const audio::ClipMap& AudioSystem::clips() {
+  if (!clipsBuilt_) {
+    clips_ = audio::BuildGameClips();
+    clipsBuilt_ = true;
+  }
+  return clips_;
+}
+
+audio::ClipPtr AudioSystem::Clip(std::string_view name) { return audio::FindClip(clips(), name); }
+
+void AudioSystem::FrameUpdate(double realDt) { backend_->Update(realDt); }
+
+// --- AudioSource ---------------------------------------------------------------------
+
+void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
+  t.field("volume", &AudioSource::volume)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("mute", &AudioSource::mute)
+      .op("Play", &AudioSource::Play)
+      .op("Stop", &AudioSource::Stop)
+      .op("SetVolume", &AudioSource::SetVolume)
+      .op("SetMute", &AudioSource::SetMute);
+}
+
+void AudioSource::Awake() {
+  if (playOnAwake) Play();
+}
+
+float AudioSource::EffectiveVolume(float scale) const { return mute ? 0.f : std::clamp(volume * scale, 0.f, 1.f); }
+
+void AudioSource::Play() {
+  AudioSystem* sys = AudioSystem::Of(engine());
+  if (!sys) return;
+  if (!isActiveAndEnabled()) {
+    LogWarning(Cat("Can not play a disabled audio source ('", gameObject()->name(), "')"));
+    return;
+  }
+  if (voice_) sys->backend().Stop(voice_);
+  voice_ = clip ? sys->backend().Play(clip, EffectiveVolume(), loop) : 0;
+}
+
+void AudioSource::Stop() {
+  AudioSystem* sys = AudioSystem::Of(engine());
+  if (!sys) return;
+  if (voice_) sys->backend().Stop(voice_);
+  voice_ = 0;
+  for (audio::VoiceId v : oneShots_) sys->backend().Stop(v);
+  oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const {
+  AudioSystem* sys = AudioSystem::Of(engine());
+  return sys && voice_ && sys->backend().IsPlaying(voice_);
+}
+
+void AudioSource::PlayOneShot(const audio::ClipPtr& oneShot, float volumeScale) {
+  AudioSystem* sys = AudioSystem::Of(engine());
+  if (!sys || !oneShot) return;
+  if (!isActiveAndEnabled()) {
+    LogWarning(Cat("Can not play a disabled audio source ('", gameObject()->name(), "')"));
+    return;
+  }
+  // Forget one-shots that have ended so the list stays short.
+  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                 [&](audio::VoiceId v) { return !sys->backend().IsPlaying(v); }),
+                  oneShots_.end());
+  if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) oneShots_.push_back(v);
+}
+
+void AudioSource::SetVolume(float v) {
+  volume = std::clamp(v, 0.f, 1.f);
+  AudioSystem* sys = AudioSystem::Of(engine());
+  if (sys && voice_) sys->backend().SetVolume(voice_, EffectiveVolume());
+}
+
+void AudioSource::SetMute(bool m) {
+  mute = m;
+  SetVolume(volume);
+}
+
+void AudioSource::PlayClipAtPoint(const audio::ClipPtr& clip, Vec3 /*position*/, float volume) {
+  // The game's mix has no 3D panning: a one-shot at a point plays at its volume.
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || !clip) return;
+  if (AudioSystem* sys = AudioSystem::Of(*engine)) sys->backend().Play(clip, std::clamp(volume, 0.f, 1.f), false);
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { Stop(); }
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+// Audio players as components, over the mixer back end of the audio system
+// (SDL2_mixer in the window build, a silent recording back end headless).
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/game_clips.h"
+#include "engine/core/engine.h"
+
+namespace eng {
+
+class AudioSystem;
+
+class AudioSource : public Component {
+  FH_COMPONENT(AudioSource, Component)
+ public:
+  audio::ClipPtr clip;
+  float volume = 1.f;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  // Plays the clip from the start, restarting it if it is playing.
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  // Another voice of `clip` that overlaps whatever plays; Stop ends it too.
+  void PlayOneShot(const audio::ClipPtr& oneShot, float volumeScale = 1.f);
+  void SetVolume(float v);  // also changes the voices that play
+  void SetMute(bool m);
+
+  // A clip played once at a world position at the given volume.
+  static void PlayClipAtPoint(const audio::ClipPtr& clip, Vec3 position, float volume = 1.f);
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  static void Bind(TypeBuilder<AudioSource>& t);
+
+ private:
+  float EffectiveVolume(float scale = 1.f) const;
+  audio::VoiceId voice_ = 0;
+  std::vector<audio::VoiceId> oneShots_;
+};
+
+// The engine module that owns the mixer back end and the game's clips.
+class AudioSystem : public EngineModule {
+ public:
+  explicit AudioSystem(std::unique_ptr<audio::AudioBackend> backend);
+  static AudioSystem* Of(Engine& engine);  // null when the engine has none
+
+  audio::AudioBackend& backend() { return *backend_; }
+  // The game's synthesised clips (built on first use).
+  const audio::ClipMap& clips();
+  audio::ClipPtr Clip(std::string_view name);
+  void FrameUpdate(double realDt) override;
+
+ private:
+  std::unique_ptr<audio::AudioBackend> backend_;
+  audio::ClipMap clips_;
+  bool clipsBuilt_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,160 @@
+#include "engine/physics/components/physics_system.h"
+
+#include <algorithm>
+
+namespace eng {
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<phys::PhysicsWorld>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
+  if (PhysicsSystem* p = engine.GetModule<PhysicsSystem>()) return *p;
+  return *engine.AddModule(std::make_unique<PhysicsSystem>());
+}
+
+void PhysicsSystem::Register(Rigidbody* rb) {
+  if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+}
+void PhysicsSystem::Unregister(Rigidbody* rb) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end()); }
+void PhysicsSystem::RegisterStatic(Collider* c) {
+  if (std::find(statics_.begin(), statics_.end(), c) == statics_.end()) statics_.push_back(c);
+}
+void PhysicsSystem::UnregisterStatic(Collider* c) {
+  statics_.erase(std::remove(statics_.begin(), statics_.end(), c), statics_.end());
+}
+
+void PhysicsSystem::SyncBeforeStep() {
+  // Objects that game code moved since the last step are teleported there.
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->isActiveAndEnabled() || rb->body_.IsNull()) continue;
+    if (rb->movedKinematically_) world_->MoveKinematic(rb->body_, rb->kinematicTarget_);
+    const uint64_t stamp = rb->transform().changeCount();
+    if (stamp == rb->syncedStamp_) continue;
+    const Transform& t = rb->transform();
+    world_->SetPose(rb->body_, phys::Pose{t.position(), t.rotation()});
+    rb->syncedStamp_ = stamp;
+  }
+  for (Collider* c : statics_) {
+    if (c->ownBody_.IsNull() || !c->gameObject()->activeInHierarchy()) continue;
+    const uint64_t stamp = c->transform().changeCount();
+    if (stamp == c->syncedStamp_) continue;
+    const Transform& t = c->transform();
+    world_->SetPose(c->ownBody_, phys::Pose{t.position(), t.rotation()});
+    c->syncedStamp_ = stamp;
+  }
+}
+
+void PhysicsSystem::SyncAfterStep() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->isActiveAndEnabled() || rb->body_.IsNull()) continue;
+    if (rb->isKinematic && !rb->movedKinematically_) continue;
+    rb->movedKinematically_ = false;
+    const phys::Pose p = world_->GetPose(rb->body_);
+    rb->transform().SetPositionAndRotation(p.position, p.rotation);
+    rb->syncedStamp_ = rb->transform().changeCount();
+  }
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+  SyncBeforeStep();
+  const phys::StepEvents& events = world_->Step(dt);
+  SyncAfterStep();
+  Dispatch(events);
+}
+
+namespace {
+
+template <class T>
+T* Resolve(uint64_t packed) {
+  return dynamic_cast<T*>(Object::Resolve(PhysicsSystem::Unpack(packed)));
+}
+
+bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
+
+}  // namespace
+
+void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& other) {
+  if (!go || !go->activeInHierarchy()) return;
+  // Index loop over ids: a handler may add or destroy components.
+  std::vector<ObjectId> targets;
+  targets.reserve(go->components().size());
+  for (const auto& c : go->components()) targets.push_back(c->id());
+  for (ObjectId id : targets) {
+    auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+    if (!c || !c->enabled()) continue;
+    Engine& e = c->engine();
+    switch (phase) {
+      case phys::ContactPhase::Enter: e.Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
+      case phys::ContactPhase::Stay: e.Guarded(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;
+      case phys::ContactPhase::Exit: e.Guarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
+    }
+  }
+}
+
+bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, Collider& other) {
+  if (!Live(&trigger) || !Live(&other)) return false;
+  if (phase == phys::ContactPhase::Enter) ++triggerEnters_;
+  if (phase == phys::ContactPhase::Exit) ++triggerExits_;
+  const ObjectId otherId = other.id();
+  const ObjectId triggerId = trigger.id();
+  // Each side hears of the other; a collider on a child of a body also tells
+  // the body's object, as the physics would.
+  auto sendSide = [&](ObjectId selfId, ObjectId peerId) {
+    auto* self = dynamic_cast<Collider*>(Object::Resolve(selfId));
+    auto* peer = dynamic_cast<Collider*>(Object::Resolve(peerId));
+    if (!self || !peer) return;
+    GameObject* own = self->gameObject();
+    Send(own, phase, *peer);
+    if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != own) {
+      Send(rb->gameObject(), phase, *peer);
+    }
+  };
+  sendSide(triggerId, otherId);
+  sendSide(otherId, triggerId);
+  return true;
+}
+
+void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
+  // Copy: handlers may change the world, which refills the event lists.
+  triggerScratch_.assign(events.triggers.begin(), events.triggers.end());
+  const std::vector<phys::CollisionEvent> collisions = events.collisions;
+  for (const phys::TriggerEvent& ev : triggerScratch_) {
+    auto* trigger = Resolve<Collider>(ev.triggerUserData);
+    auto* other = Resolve<Collider>(ev.otherUserData);
+    if (!trigger || !other) continue;
+    if (ev.phase == phys::ContactPhase::Exit) {
+      // A collider switched off or destroyed still lets the other side know.
+      ++triggerExits_;
+      for (auto [self, peer] : {std::pair{trigger, other}, std::pair{other, trigger}}) {
+        GameObject* own = self->gameObject();
+        Send(own, ev.phase, *peer);
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != own) Send(rb->gameObject(), ev.phase, *peer);
+      }
+      continue;
+    }
+    DeliverTrigger(ev.phase, *trigger, *other);
+  }
+  for (const phys::CollisionEvent& ev : collisions) {
+    auto* a = Resolve<Collider>(ev.userDataA);
+    auto* b = Resolve<Collider>(ev.userDataB);
+    if (!a || !b) continue;
+    for (auto [self, peer, sign] : {std::tuple{a, b, 1.f}, std::tuple{b, a, -1.f}}) {
+      Collision col;
+      col.collider = peer;
+      col.gameObject = peer->gameObject();
+      col.rigidbody = peer->attachedRigidbody();
+      col.relativeVelocity = ev.relativeVelocity * sign;
+      col.point = ev.point;
+      GameObject* own = self->attachedRigidbody() ? self->attachedRigidbody()->gameObject() : self->gameObject();
+      if (!own->activeInHierarchy()) continue;
+      std::vector<ObjectId> targets;
+      for (const auto& c : own->components()) targets.push_back(c->id());
+      for (ObjectId id : targets) {
+        auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+        if (c && c->enabled()) c->engine().Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
+      }
+    }
+  }
+}
+
+}  // namespace eng

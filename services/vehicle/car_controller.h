@@ -1,0 +1,64 @@
+#pragma once
+// Stand-in for the vehicle-physics package's car controller: a raycast
+// vehicle over the object's Rigidbody, with four (or more) wheel objects.
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/components/rigidbody.h"
+#include "engine/physics/vehicle.h"
+
+namespace svc {
+
+struct WheelSetup {
+  eng::Ref<eng::GameObject> wheel;  // the wheel's own object (drawn, carries a small collider)
+  bool steer = false;
+  bool drive = false;
+  float radius = 0.5f;
+};
+
+class CarController : public eng::Component {
+  FH_COMPONENT(CarController, eng::Component)
+ public:
+  std::vector<WheelSetup> wheels;
+  eng::phys::VehicleTuning tuning;  // the active driving behaviour
+  bool canControl = true;           // reads the player's inputs when true
+
+  // Inputs of this step (from DrivingInput while canControl).
+  float throttleInput = 0.f;
+  float brakeInput = 0.f;
+  float steerInput = 0.f;
+
+  // Read-outs, refreshed every physics step.
+  float speed = 0.f;  // km/h, never negative
+  int direction = 0;  // +1 forward, -1 reversing, 0 still
+  int currentGear = 0;
+  float steerAngle = 0.f;  // degrees
+  float engineRPM = 0.f;
+  float rawEngineRPM = 0.f;
+  float brakeTorque = 0.f;
+
+  void SetCanControl(bool v);
+  void SetTuning(const eng::phys::VehicleTuning& t);
+  const eng::phys::VehicleState* State() const;
+  eng::phys::Vehicle* vehicle() const;
+  // After a teleport: forget suspension, steering and gearbox state.
+  void ResetVehicle();
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  // Every controller alive, for the scene manager's behaviour presets.
+  static const std::vector<CarController*>& All();
+  static void Bind(eng::TypeBuilder<CarController>& t);
+
+ private:
+  void Create();
+  eng::phys::VehicleId vehicle_;
+  eng::Ref<eng::Rigidbody> body_;
+};
+
+}  // namespace svc

@@ -1,0 +1,34 @@
+#pragma once
+// Stand-in for the vehicle-physics package's scene manager: driving
+// behaviour presets (traction, steering and speed tunables) chosen by index.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/vehicle_engine.h"
+
+namespace svc {
+
+struct DrivingBehavior {
+  std::string name;
+  eng::phys::VehicleTuning tuning;
+};
+
+// 0 stock, 1 off-road, 2 heavy load, 3 sport.
+const std::vector<DrivingBehavior>& DrivingBehaviors();
+
+class DrivingSceneManager : public eng::Component {
+  FH_COMPONENT(DrivingSceneManager, eng::Component)
+ public:
+  static eng::Ref<DrivingSceneManager> Instance;
+  int behaviorIndex = 0;
+
+  // Applies preset `index` to every car controller; an unknown index is
+  // refused with a warning.
+  void SetBehavior(int index);
+
+  void Awake() override;
+  static void Bind(eng::TypeBuilder<DrivingSceneManager>& t);
+};
+
+}  // namespace svc
