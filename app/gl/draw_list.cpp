@@ -1,0 +1,93 @@
+#include "app/gl/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <glm/matrix.hpp>
+
+namespace eng::gl {
+
+void DrawList::Clear() {
+  items_.clear();
+  instances_.clear();
+  batches_.clear();
+}
+
+void DrawList::Add(uint32_t mesh, uint32_t texture, const glm::mat4& model, const glm::vec4& color,
+                   float emissive, const glm::vec2& uvOffset, const glm::vec2& uvScale) {
+  const glm::mat3 linear(model);
+  const float det = glm::determinant(linear);
+  // A collapsed scale has no inverse: keep the normals as they are rather than NaN.
+  const glm::mat3 normal = std::abs(det) > 1e-12f && std::isfinite(det)
+                               ? glm::transpose(glm::inverse(linear))
+                               : glm::mat3(1.0f);
+  Item item{mesh, texture,
+            InstanceData{model, normal[0], normal[1], normal[2], color,
+                         glm::vec4(emissive, 0.0f, 0.0f, 0.0f),
+                         glm::vec4(uvOffset.x, uvOffset.y, uvScale.x, uvScale.y)}};
+  items_.push_back(item);
+}
+
+void DrawList::Build(const glm::mat4& view) {
+  instances_.clear();
+  batches_.clear();
+  std::vector<uint32_t> opaque, blended;
+  std::vector<float> depth(items_.size(), 0.0f);
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].data.color.a < 0.999f) {
+      blended.push_back(i);
+      depth[i] = (view * items_[i].data.model[3]).z;  // more negative is farther
+    } else {
+      opaque.push_back(i);
+    }
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
+    const Item& x = items_[a];
+    const Item& y = items_[b];
+    return x.texture != y.texture ? x.texture < y.texture : x.mesh < y.mesh;
+  });
+  std::stable_sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
+  auto emit = [&](const std::vector<uint32_t>& order, bool isBlended) {
+    for (uint32_t index : order) {
+      const Item& item = items_[index];
+      MeshBatch* last = batches_.empty() ? nullptr : &batches_.back();
+      if (last == nullptr || last->mesh != item.mesh || last->texture != item.texture ||
+          last->blended != isBlended) {
+        batches_.push_back(MeshBatch{item.mesh, item.texture, static_cast<uint32_t>(instances_.size()), 0,
+                                     isBlended});
+        last = &batches_.back();
+      }
+      instances_.push_back(item.data);
+      ++last->instanceCount;
+    }
+  };
+  emit(opaque, false);
+  emit(blended, true);
+}
+
+void ExpandBillboards(std::span<const BillboardInput> billboards, const glm::mat4& view,
+                      std::vector<BillboardVertex>& out) {
+  const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+  const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+  std::vector<uint32_t> order(billboards.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::vector<float> depth(billboards.size());
+  for (std::size_t i = 0; i < billboards.size(); ++i) {
+    depth[i] = (view * glm::vec4(billboards[i].position, 1.0f)).z;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
+  out.reserve(out.size() + billboards.size() * 6);
+  for (uint32_t i : order) {
+    const BillboardInput& b = billboards[i];
+    if (!(b.size > 0.0f) || !std::isfinite(b.size)) continue;
+    const glm::vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
+    const BillboardVertex v00{b.position - r - u, {-1, -1}, b.color};
+    const BillboardVertex v10{b.position + r - u, {1, -1}, b.color};
+    const BillboardVertex v11{b.position + r + u, {1, 1}, b.color};
+    const BillboardVertex v01{b.position - r + u, {-1, 1}, b.color};
+    out.insert(out.end(), {v00, v10, v11, v00, v11, v01});
+  }
+}
+
+}  // namespace eng::gl

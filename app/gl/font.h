@@ -1,0 +1,89 @@
+#pragma once
+// TrueType text on the CPU: a face loaded from a .ttf, glyph atlases baked lazily per
+// pixel size with stb_truetype, and line layout. The renderer uploads the atlases.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace eng::gl {
+
+enum class TextAlign { Left, Center, Right };
+
+// A glyph's quad relative to the pen on the baseline (pixels, y down) and its place
+// in the atlas (0..1).
+struct Glyph {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  float advance = 0;
+  int glyphIndex = 0;
+};
+
+// One face at one pixel size, baked into a single-channel coverage atlas.
+class FontAtlas {
+ public:
+  int PixelSize() const { return pixelSize_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::vector<uint8_t>& Coverage() const { return coverage_; }
+  float Ascent() const { return ascent_; }
+  float LineHeight() const { return lineHeight_; }
+  // Null when the code point was not baked (the face lacks it or it is outside the set).
+  const Glyph* Find(uint32_t codepoint) const;
+  // Number of code points baked.
+  std::size_t GlyphCount() const { return glyphs_.size(); }
+
+ private:
+  friend class FontFace;
+  int pixelSize_ = 0, width_ = 0, height_ = 0;
+  float ascent_ = 0, lineHeight_ = 0;
+  std::vector<uint8_t> coverage_;
+  std::map<uint32_t, Glyph> glyphs_;
+};
+
+struct PlacedGlyph {
+  float x0, y0, x1, y1;  // pixels relative to the anchor
+  float u0, v0, u1, v1;
+};
+
+struct TextLayout {
+  const FontAtlas* atlas = nullptr;
+  std::vector<PlacedGlyph> glyphs;
+  glm::vec2 size{0.0f};  // widest line × total line height
+};
+
+// A TrueType face. Atlases cover Latin-1 and a few symbols the game's UI uses
+// (arrows, reset, gear, stars, hearts, check marks, the play badge, warning sign,
+// typographic quotes and dashes).
+class FontFace {
+ public:
+  FontFace();
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  // Logs and returns false when the file is missing or not a font.
+  bool Load(const std::string& path);
+  bool Loaded() const;
+
+  // The atlas used for text of `pixelSize` (sizes are bucketed and capped, so the
+  // atlas may be smaller; scale its metrics by pixelSize / atlas->PixelSize()).
+  const FontAtlas* AtlasFor(float pixelSize);
+  static int AtlasSizeFor(float pixelSize);
+
+  // Lines split at '\n'; each line starts at x = 0 (Left), is centred on it (Center)
+  // or ends at it (Right); the first line's top is y = 0. Unknown characters show
+  // as '?'.
+  TextLayout Layout(std::string_view utf8, float pixelSize, TextAlign align);
+  glm::vec2 Measure(std::string_view utf8, float pixelSize);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,33 @@
+#pragma once
+// Procedural RGBA images for the world: no asset files. Most are near-white detail
+// maps meant to be multiplied by a palette colour (the draw colour or vertex tint),
+// and all of them tile.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace eng::gl {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // row 0 first; it becomes v = 0 once uploaded
+};
+
+namespace texgen {
+
+Image GrassNoise(int size = 128, uint32_t seed = 1);
+Image Dirt(int size = 128, uint32_t seed = 2);
+// Planks run along U.
+Image WoodPlanks(int size = 128, int planks = 4, uint32_t seed = 3);
+Image Straw(int size = 128, uint32_t seed = 4);
+Image Checker(int size = 64, int cells = 8, const glm::vec4& a = glm::vec4(1.0f),
+              const glm::vec4& b = glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
+// Black with alpha fading out from the centre: blob shadows under vehicles and props.
+Image SoftShadow(int size = 64);
+// White, opaque at v = 0 (the bottom of a Tube) fading to clear at v = 1: glow columns.
+Image VerticalFade(int size = 64);
+
+}  // namespace texgen
+}  // namespace eng::gl

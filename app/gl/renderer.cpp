@@ -1,0 +1,777 @@
+#include "app/gl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "app/gl/draw_list.h"
+#include "app/gl/gl_program.h"
+#include "app/gl/procedural_textures.h"
+#include "engine/core/log.h"
+
+namespace eng::gl {
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  GLuint name = 0;
+  int width = 0, height = 0;
+};
+
+// Instance attributes 4..13 of the mesh program; see shaders::kMeshVertex.
+void BindInstanceAttributes(GLuint buffer, std::size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = firstInstance * sizeof(InstanceData);
+  auto attrib = [&](GLuint location, GLint size, std::size_t offset) {
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offset));
+  };
+  for (GLuint c = 0; c < 4; ++c) attrib(4 + c, 4, offsetof(InstanceData, model) + c * sizeof(glm::vec4));
+  attrib(8, 3, offsetof(InstanceData, normal0));
+  attrib(9, 3, offsetof(InstanceData, normal1));
+  attrib(10, 3, offsetof(InstanceData, normal2));
+  attrib(11, 4, offsetof(InstanceData, color));
+  attrib(12, 4, offsetof(InstanceData, params));
+  attrib(13, 4, offsetof(InstanceData, uv));
+}
+
+// Grows a stream buffer when needed and replaces its contents.
+void StreamUpload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  bool initialized = false;
+  ShaderDialect dialect = ShaderDialect::Glsl330;
+
+  GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
+  struct {
+    GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
+        fogDensity, cameraPosition;
+  } mesh{};
+  struct {
+    GLint viewProjection, fogColor, fogDensity, cameraPosition;
+  } billboard{};
+  struct {
+    GLint screenSize, texture;
+  } ui{};
+
+  std::unordered_map<uint32_t, GpuMesh> meshes;
+  std::unordered_map<uint32_t, GpuTexture> textures;
+  uint32_t nextMesh = 1, nextTexture = 1;
+  std::unordered_set<uint32_t> warnedMeshes, warnedTextures;
+  GLuint white = 0;
+
+  GLuint instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint billboardVao = 0, billboardBuffer = 0;
+  std::size_t billboardCapacity = 0;
+  GLuint uiVao = 0, uiBuffer = 0;
+  std::size_t uiCapacity = 0;
+
+  // Offscreen targets: multisampled scene buffer resolved into a plain one.
+  int samples = 0;
+  int targetWidth = 0, targetHeight = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+  bool haveFrame = false;
+
+  FontFace regular, bold;
+  std::unordered_map<const FontAtlas*, GLuint> atlasTextures;
+
+  // The frame being recorded.
+  bool inFrame = false;
+  bool warnedOutsideFrame = false;
+  int width = 0, height = 0;
+  FrameParams params;
+  DrawList drawList;
+  std::vector<BillboardInput> alphaBillboards, additiveBillboards;
+  UiBatcher uiBatcher;
+  FrameStats stats, lastStats;
+
+  bool CreatePrograms();
+  bool EnsureTargets(int w, int h);
+  void DestroyTargets();
+  GLuint TextureName(TextureHandle handle);
+  GLuint AtlasTexture(const FontAtlas* atlas);
+  bool Recording(const char* what);
+  void RenderScene();
+  void RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye);
+  void RenderUi();
+  void Release();
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { impl_->Release(); }
+
+bool Renderer::Initialized() const { return impl_->initialized; }
+
+bool Renderer::Impl::CreatePrograms() {
+  meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  billboardProgram =
+      CompileProgram(dialect, shaders::kBillboardVertex, shaders::kBillboardFragment, "billboard");
+  uiProgram = CompileProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, "ui");
+  if (meshProgram == 0 || billboardProgram == 0 || uiProgram == 0) return false;
+  auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  mesh.viewProjection = loc(meshProgram, "uViewProjection");
+  mesh.texture = loc(meshProgram, "uTexture");
+  mesh.lightDirection = loc(meshProgram, "uLightDirection");
+  mesh.lightColor = loc(meshProgram, "uLightColor");
+  mesh.ambientSky = loc(meshProgram, "uAmbientSky");
+  mesh.ambientGround = loc(meshProgram, "uAmbientGround");
+  mesh.fogColor = loc(meshProgram, "uFogColor");
+  mesh.fogDensity = loc(meshProgram, "uFogDensity");
+  mesh.cameraPosition = loc(meshProgram, "uCameraPosition");
+  billboard.viewProjection = loc(billboardProgram, "uViewProjection");
+  billboard.fogColor = loc(billboardProgram, "uFogColor");
+  billboard.fogDensity = loc(billboardProgram, "uFogDensity");
+  billboard.cameraPosition = loc(billboardProgram, "uCameraPosition");
+  ui.screenSize = loc(uiProgram, "uScreenSize");
+  ui.texture = loc(uiProgram, "uTexture");
+  return true;
+}
+
+bool Renderer::Init(const RendererOptions& options) {
+  Impl& m = *impl_;
+  if (m.initialized) return true;
+  m.options = options;
+  m.dialect = CurrentDialect();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (!m.CreatePrograms()) {
+    for (GLuint p : {m.meshProgram, m.billboardProgram, m.uiProgram}) {
+      if (p != 0) glDeleteProgram(p);
+    }
+    m.meshProgram = m.billboardProgram = m.uiProgram = 0;
+    return false;
+  }
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  m.samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, static_cast<int>(maxSamples)) : 0;
+  if (m.samples < 2) m.samples = 0;
+
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenBuffers(1, &m.instanceBuffer);
+
+  glGenVertexArrays(1, &m.billboardVao);
+  glGenBuffers(1, &m.billboardBuffer);
+  glBindVertexArray(m.billboardVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.billboardBuffer);
+  const auto bbStride = static_cast<GLsizei>(sizeof(BillboardVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bbStride, reinterpret_cast<const void*>(offsetof(BillboardVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, bbStride, reinterpret_cast<const void*>(offsetof(BillboardVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, bbStride, reinterpret_cast<const void*>(offsetof(BillboardVertex, color)));
+
+  glGenVertexArrays(1, &m.uiVao);
+  glGenBuffers(1, &m.uiBuffer);
+  glBindVertexArray(m.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
+  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+  const std::size_t uiOffsets[] = {offsetof(UiVertex, position), offsetof(UiVertex, uv), offsetof(UiVertex, color),
+                                   offsetof(UiVertex, shape), offsetof(UiVertex, params)};
+  const GLint uiSizes[] = {2, 2, 4, 4, 4};
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, uiSizes[i], GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(uiOffsets[i]));
+  }
+  glBindVertexArray(0);
+
+  if (!m.regular.Load(options.regularFont)) LogWarning("renderer: regular font missing; text is not drawn");
+  if (!m.bold.Load(options.boldFont)) LogWarning("renderer: bold font missing; bold text uses the regular font");
+
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    LogError(Cat("renderer: GL error 0x", std::hex, error, " during set-up"));
+    return false;
+  }
+  m.initialized = true;
+  return true;
+}
+
+void Renderer::Impl::Release() {
+  if (!initialized) return;
+  if (SDL_GL_GetCurrentContext() == nullptr) {
+    LogWarning("renderer: destroyed after its GL context; its GPU objects went with the context");
+    initialized = false;
+    return;
+  }
+  for (auto& [id, gm] : meshes) {
+    glDeleteVertexArrays(1, &gm.vao);
+    glDeleteBuffers(1, &gm.vbo);
+    glDeleteBuffers(1, &gm.ebo);
+  }
+  meshes.clear();
+  for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
+  textures.clear();
+  for (auto& [atlas, name] : atlasTextures) glDeleteTextures(1, &name);
+  atlasTextures.clear();
+  glDeleteTextures(1, &white);
+  glDeleteBuffers(1, &instanceBuffer);
+  glDeleteVertexArrays(1, &billboardVao);
+  glDeleteBuffers(1, &billboardBuffer);
+  glDeleteVertexArrays(1, &uiVao);
+  glDeleteBuffers(1, &uiBuffer);
+  DestroyTargets();
+  glDeleteProgram(meshProgram);
+  glDeleteProgram(billboardProgram);
+  glDeleteProgram(uiProgram);
+  initialized = false;
+}
+
+// --- Resources -----------------------------------------------------------------------
+
+MeshHandle Renderer::Upload(const MeshData& data) {
+  Impl& m = *impl_;
+  if (!m.initialized) {
+    LogError("renderer: Upload before Init");
+    return {};
+  }
+  if (data.indices.empty() || data.vertices.empty()) {
+    LogWarning("renderer: empty mesh not uploaded");
+    return {};
+  }
+  for (uint32_t index : data.indices) {
+    if (index >= data.vertices.size()) {
+      LogError(Cat("renderer: mesh index ", index, " is out of range (", data.vertices.size(), " vertices); not uploaded"));
+      return {};
+    }
+  }
+  GpuMesh gm;
+  glGenVertexArrays(1, &gm.vao);
+  glGenBuffers(1, &gm.vbo);
+  glGenBuffers(1, &gm.ebo);
+  glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const std::size_t offsets[] = {offsetof(Vertex, position), offsetof(Vertex, normal), offsetof(Vertex, color),
+                                 offsetof(Vertex, uv)};
+  const GLint sizes[] = {3, 3, 3, 2};
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[i]));
+  }
+  for (GLuint i = 4; i <= 13; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  gm.indexCount = static_cast<GLsizei>(data.indices.size());
+  const uint32_t id = m.nextMesh++;
+  m.meshes.emplace(id, gm);
+  return MeshHandle{id};
+}
+
+void Renderer::Destroy(MeshHandle handle) {
+  auto it = impl_->meshes.find(handle.id);
+  if (it == impl_->meshes.end()) return;
+  glDeleteVertexArrays(1, &it->second.vao);
+  glDeleteBuffers(1, &it->second.vbo);
+  glDeleteBuffers(1, &it->second.ebo);
+  impl_->meshes.erase(it);
+}
+
+TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uint8_t> rgba,
+                                      const TextureOptions& options) {
+  Impl& m = *impl_;
+  if (!m.initialized) {
+    LogError("renderer: UploadTexture before Init");
+    return {};
+  }
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+    LogError(Cat("renderer: texture size ", width, "x", height, " is not usable (max ", maxSize, ")"));
+    return {};
+  }
+  const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  if (rgba.size() < need) {
+    LogError(Cat("renderer: texture ", width, "x", height, " needs ", need, " bytes, got ", rgba.size()));
+    return {};
+  }
+  GpuTexture t{0, width, height};
+  glGenTextures(1, &t.name);
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (options.smooth) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  const uint32_t id = m.nextTexture++;
+  m.textures.emplace(id, t);
+  return TextureHandle{id};
+}
+
+TextureHandle Renderer::UploadTexture(const Image& image, const TextureOptions& options) {
+  return UploadTexture(image.width, image.height, image.rgba, options);
+}
+
+void Renderer::Destroy(TextureHandle handle) {
+  auto it = impl_->textures.find(handle.id);
+  if (it == impl_->textures.end()) return;
+  glDeleteTextures(1, &it->second.name);
+  impl_->textures.erase(it);
+}
+
+GLuint Renderer::Impl::TextureName(TextureHandle handle) {
+  if (!handle) return white;
+  auto it = textures.find(handle.id);
+  if (it != textures.end()) return it->second.name;
+  if (warnedTextures.insert(handle.id).second) {
+    LogWarning(Cat("renderer: texture ", handle.id, " does not exist; drawing untextured"));
+  }
+  return white;
+}
+
+GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
+  auto it = atlasTextures.find(atlas);
+  if (it != atlasTextures.end()) return it->second;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas->Coverage().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasTextures.emplace(atlas, name);
+  return name;
+}
+
+// --- Render targets ----------------------------------------------------------------------
+
+void Renderer::Impl::DestroyTargets() {
+  const GLuint fbos[] = {msaaFbo, resolveFbo};
+  const GLuint rbs[] = {msaaColor, msaaDepth, resolveDepth};
+  for (GLuint f : fbos) {
+    if (f != 0) glDeleteFramebuffers(1, &f);
+  }
+  for (GLuint r : rbs) {
+    if (r != 0) glDeleteRenderbuffers(1, &r);
+  }
+  if (resolveColor != 0) glDeleteTextures(1, &resolveColor);
+  msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  targetWidth = targetHeight = 0;
+  haveFrame = false;
+}
+
+bool Renderer::Impl::EnsureTargets(int w, int h) {
+  if (w == targetWidth && h == targetHeight && resolveFbo != 0) return true;
+  DestroyTargets();
+  glGenTextures(1, &resolveColor);
+  glBindTexture(GL_TEXTURE_2D, resolveColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenRenderbuffers(1, &resolveDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &resolveFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && samples > 0) {
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Multisampling is a nicety: fall back to the plain buffer.
+      LogWarning(Cat("renderer: ", samples, "x multisampled framebuffer unavailable; rendering without"));
+      glDeleteFramebuffers(1, &msaaFbo);
+      glDeleteRenderbuffers(1, &msaaColor);
+      glDeleteRenderbuffers(1, &msaaDepth);
+      msaaFbo = msaaColor = msaaDepth = 0;
+      samples = 0;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    LogError(Cat("renderer: cannot create a ", w, "x", h, " framebuffer"));
+    DestroyTargets();
+    return false;
+  }
+  targetWidth = w;
+  targetHeight = h;
+  return true;
+}
+
+// --- Frame recording -------------------------------------------------------------------
+
+bool Renderer::Impl::Recording(const char* what) {
+  if (inFrame) return true;
+  if (!warnedOutsideFrame) {
+    LogWarning(Cat("renderer: ", what, " outside BeginFrame/EndFrame is ignored"));
+    warnedOutsideFrame = true;
+  }
+  return false;
+}
+
+void Renderer::BeginFrame(int width, int height, const FrameParams& params) {
+  Impl& m = *impl_;
+  if (!m.initialized) {
+    LogError("renderer: BeginFrame before Init");
+    return;
+  }
+  if (m.inFrame) LogWarning("renderer: BeginFrame while a frame is open; the open frame is dropped");
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+    const int w = std::clamp(width, 1, static_cast<int>(maxSize));
+    const int h = std::clamp(height, 1, static_cast<int>(maxSize));
+    LogWarning(Cat("renderer: frame size ", width, "x", height, " is not usable; using ", w, "x", h));
+    width = w;
+    height = h;
+  }
+  m.inFrame = true;
+  m.width = width;
+  m.height = height;
+  m.params = params;
+  m.drawList.Clear();
+  m.alphaBillboards.clear();
+  m.additiveBillboards.clear();
+  m.uiBatcher.Clear();
+  m.stats = FrameStats{};
+}
+
+void Renderer::Draw(const DrawItem& item) {
+  Impl& m = *impl_;
+  if (!m.Recording("Draw")) return;
+  if (m.meshes.find(item.mesh.id) == m.meshes.end()) {
+    if (m.warnedMeshes.insert(item.mesh.id).second) {
+      LogWarning(Cat("renderer: mesh ", item.mesh.id, " does not exist; draw skipped"));
+    }
+    return;
+  }
+  if (item.color.a <= 0.0f) return;
+  m.drawList.Add(item.mesh.id, item.texture.id, item.model, item.color, item.emissive, item.uvOffset,
+                 item.uvScale);
+}
+
+void Renderer::DrawBillboards(std::span<const Billboard> billboards, bool additive) {
+  Impl& m = *impl_;
+  if (!m.Recording("DrawBillboards")) return;
+  auto& list = additive ? m.additiveBillboards : m.alphaBillboards;
+  for (const Billboard& b : billboards) list.push_back(BillboardInput{b.position, b.size, b.color});
+}
+
+void Renderer::DrawRect(const Rect& rect, const glm::vec4& color, float cornerRadius) {
+  if (impl_->Recording("DrawRect")) impl_->uiBatcher.FillRect(rect, color, cornerRadius);
+}
+
+void Renderer::DrawRectOutline(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius) {
+  if (impl_->Recording("DrawRectOutline")) impl_->uiBatcher.OutlineRect(rect, color, thickness, cornerRadius);
+}
+
+void Renderer::DrawShadow(const Rect& rect, const glm::vec4& color, float cornerRadius, float blur) {
+  if (impl_->Recording("DrawShadow")) impl_->uiBatcher.Shadow(rect, color, cornerRadius, blur);
+}
+
+void Renderer::DrawImage(const Rect& rect, TextureHandle texture, const glm::vec4& color, float fillAmount,
+                         FillDirection direction, float cornerRadius) {
+  Impl& m = *impl_;
+  if (!m.Recording("DrawImage")) return;
+  const GLuint name = texture ? m.TextureName(texture) : 0;
+  m.uiBatcher.Image(rect, name == m.white ? 0 : name, color, fillAmount, direction, cornerRadius);
+}
+
+void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, const glm::vec4& color,
+                        const TextStyle& style) {
+  Impl& m = *impl_;
+  if (!m.Recording("DrawText") || utf8.empty()) return;
+  FontFace& face = style.bold && m.bold.Loaded() ? m.bold : m.regular;
+  const TextLayout layout = face.Layout(utf8, pixelSize, style.align);
+  if (layout.atlas == nullptr || layout.glyphs.empty()) return;
+  const GLuint texture = m.AtlasTexture(layout.atlas);
+  const float e = std::isfinite(style.effectSize) ? std::clamp(style.effectSize, 0.0f, 16.0f) : 0.0f;
+  if (style.effect == TextEffect::Shadow && e > 0.0f) {
+    m.uiBatcher.Glyphs(layout, pos + glm::vec2(e * 0.5f, e), texture, style.effectColor);
+  } else if (style.effect == TextEffect::Outline && e > 0.0f) {
+    // Eight offset copies read as an outline at the small widths the UI uses.
+    const float d = e * 0.7071f;
+    const glm::vec2 offsets[] = {{-e, 0}, {e, 0}, {0, -e}, {0, e}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+    for (const glm::vec2& o : offsets) m.uiBatcher.Glyphs(layout, pos + o, texture, style.effectColor);
+  }
+  m.uiBatcher.Glyphs(layout, pos, texture, color);
+}
+
+glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
+  Impl& m = *impl_;
+  FontFace& face = bold && m.bold.Loaded() ? m.bold : m.regular;
+  return face.Measure(utf8, pixelSize);
+}
+
+void Renderer::PushClipRect(const Rect& rect) {
+  if (impl_->Recording("PushClipRect")) impl_->uiBatcher.PushClip(rect);
+}
+
+void Renderer::PopClipRect() {
+  if (impl_->Recording("PopClipRect")) impl_->uiBatcher.PopClip();
+}
+
+// --- Rendering ------------------------------------------------------------------------------
+
+void Renderer::Impl::RenderScene() {
+  drawList.Build(params.view);
+  const auto instances = drawList.Instances();
+  if (instances.empty()) return;
+  StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
+
+  const glm::mat4 viewProjection = params.projection * params.view;
+  const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
+  glm::vec3 toLight = -params.lightDirection;
+  toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+  glUseProgram(meshProgram);
+  glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(mesh.texture, 0);
+  glUniform3fv(mesh.lightDirection, 1, glm::value_ptr(toLight));
+  glUniform3fv(mesh.lightColor, 1, glm::value_ptr(params.lightColor));
+  glUniform3fv(mesh.ambientSky, 1, glm::value_ptr(params.ambientSky));
+  glUniform3fv(mesh.ambientGround, 1, glm::value_ptr(params.ambientGround));
+  glUniform3fv(mesh.fogColor, 1, glm::value_ptr(params.fogColor));
+  glUniform1f(mesh.fogDensity, std::max(params.fogDensity, 0.0f));
+  glUniform3fv(mesh.cameraPosition, 1, glm::value_ptr(eye));
+  glActiveTexture(GL_TEXTURE0);
+
+  bool blending = false;
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  for (const MeshBatch& batch : drawList.Batches()) {
+    // A mesh destroyed after it was queued this frame is simply not drawn.
+    const auto found = meshes.find(batch.mesh);
+    if (found == meshes.end()) continue;
+    const GpuMesh& gm = found->second;
+    if (batch.blended != blending) {
+      blending = batch.blended;
+      // Blended items keep culling (a see-through box blends once, at its alpha) but
+      // leave depth alone so what lies behind them still draws.
+      if (blending) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+      }
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureName(TextureHandle{batch.texture}));
+    glBindVertexArray(gm.vao);
+    BindInstanceAttributes(instanceBuffer, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instanceCount));
+    ++stats.meshDrawCalls;
+    stats.meshInstances += static_cast<int>(batch.instanceCount);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye) {
+  if (list.empty()) return;
+  std::vector<BillboardVertex> vertices;
+  ExpandBillboards(list, params.view, vertices);
+  if (vertices.empty()) return;
+  StreamUpload(billboardBuffer, billboardCapacity, vertices.data(), vertices.size() * sizeof(BillboardVertex));
+  const glm::mat4 viewProjection = params.projection * params.view;
+  glUseProgram(billboardProgram);
+  glUniformMatrix4fv(billboard.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(billboard.fogColor, 1, glm::value_ptr(params.fogColor));
+  glUniform1f(billboard.fogDensity, std::max(params.fogDensity, 0.0f));
+  glUniform3fv(billboard.cameraPosition, 1, glm::value_ptr(eye));
+  glEnable(GL_BLEND);
+  if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(billboardVao);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  stats.billboards += static_cast<int>(vertices.size() / 6);
+}
+
+void Renderer::Impl::RenderUi() {
+  const auto vertices = uiBatcher.Vertices();
+  if (vertices.empty()) return;
+  StreamUpload(uiBuffer, uiCapacity, vertices.data(), vertices.size_bytes());
+  glUseProgram(uiProgram);
+  glUniform2f(ui.screenSize, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(ui.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBindVertexArray(uiVao);
+  for (const UiBatch& batch : uiBatcher.Batches()) {
+    if (batch.clipped) {
+      const int x0 = static_cast<int>(std::floor(batch.clip.x));
+      const int y0 = static_cast<int>(std::floor(batch.clip.y));
+      const int x1 = static_cast<int>(std::ceil(batch.clip.x + batch.clip.w));
+      const int y1 = static_cast<int>(std::ceil(batch.clip.y + batch.clip.h));
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));  // GL's y runs up
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : white);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
+    ++stats.uiDrawCalls;
+    stats.uiQuads += static_cast<int>(batch.vertexCount / 6);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::EndFrame() {
+  Impl& m = *impl_;
+  if (!m.inFrame) {
+    LogWarning("renderer: EndFrame without BeginFrame");
+    return;
+  }
+  m.inFrame = false;
+  m.warnedOutsideFrame = false;
+  if (!m.EnsureTargets(m.width, m.height)) return;
+  const GLuint target = m.samples > 0 ? m.msaaFbo : m.resolveFbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, m.width, m.height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  m.RenderScene();
+  const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
+  m.RenderBillboards(m.alphaBillboards, false, eye);
+  m.RenderBillboards(m.additiveBillboards, true, eye);
+  m.RenderUi();
+  if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
+
+  if (m.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  // Show the frame in the window (its drawable is the size given to BeginFrame).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m.haveFrame = true;
+  m.lastStats = m.stats;
+}
+
+const FrameStats& Renderer::LastFrameStats() const { return impl_->lastStats; }
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  Impl& m = *impl_;
+  if (!m.haveFrame) {
+    LogWarning("renderer: ReadPixels before any finished frame");
+    return false;
+  }
+  width = m.targetWidth;
+  height = m.targetHeight;
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<uint8_t> raw(row * static_cast<std::size_t>(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's first row is the bottom one; images start at the top.
+  rgba.resize(raw.size());
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                rgba.data() + static_cast<std::size_t>(y) * row);
+  }
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool Renderer::SaveScreenshotPng(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, w, h)) return false;
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a screenshot is opaque
+  if (stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+    LogError(Cat("renderer: cannot write screenshot ", path));
+    return false;
+  }
+  LogInfo(Cat("renderer: screenshot saved to ", path));
+  return true;
+}
+
+StandardTextures UploadStandardTextures(Renderer& renderer) {
+  StandardTextures t;
+  t.grass = renderer.UploadTexture(texgen::GrassNoise());
+  t.dirt = renderer.UploadTexture(texgen::Dirt());
+  t.wood = renderer.UploadTexture(texgen::WoodPlanks());
+  t.straw = renderer.UploadTexture(texgen::Straw());
+  t.checker = renderer.UploadTexture(texgen::Checker());
+  t.shadow = renderer.UploadTexture(texgen::SoftShadow(), TextureOptions{false, true});
+  t.fade = renderer.UploadTexture(texgen::VerticalFade(), TextureOptions{false, true});
+  return t;
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,197 @@
+#include "app/gl/shader_sources.h"
+
+namespace eng::gl {
+
+std::string_view ShaderHeader(ShaderDialect dialect) {
+  return dialect == ShaderDialect::Glsl330 ? "#version 330 core\n"
+                                           : "#version 300 es\nprecision highp float;\n";
+}
+
+std::string ShaderSource(ShaderDialect dialect, std::string_view body) {
+  std::string out(ShaderHeader(dialect));
+  out += body;
+  return out;
+}
+
+namespace shaders {
+
+// Per-instance model matrix, normal matrix, colour, emissive and UV transform arrive
+// as instanced attributes, so one call draws every copy of a mesh.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iParams;
+layout(location = 13) in vec4 iUv;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out float vEmissive;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vColor = vec4(aColor, 1.0) * iColor;
+  vUv = aUv * iUv.zw + iUv.xy;
+  vEmissive = iParams.x;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Warm key light plus a sky/ground ambient, exp² fog towards the sky colour.
+// Emissive parts skip the lighting (and most of the fog) so they glow.
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in float vEmissive;
+
+uniform sampler2D uTexture;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPosition;
+
+out vec4 fragColor;
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 tex = texture(uTexture, vUv);
+  vec3 base = vColor.rgb * tex.rgb;
+  float diffuse = max(dot(n, uLightDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 lit = base * (ambient + uLightColor * diffuse);
+  float glow = clamp(vEmissive, 0.0, 1.0);
+  vec3 color = mix(lit, base, glow) * (1.0 + max(vEmissive - 1.0, 0.0));
+  float d = length(vWorld - uCameraPosition) * uFogDensity;
+  float fog = (1.0 - exp(-d * d)) * (1.0 - 0.7 * glow);
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a * tex.a);
+}
+)";
+
+// Billboard corners are expanded on the CPU; the fragment makes a soft round puff.
+const char* const kBillboardVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kBillboardFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPosition;
+
+out vec4 fragColor;
+
+void main() {
+  float r = length(vCorner);
+  float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+  if (alpha <= 0.002) discard;
+  float d = length(vWorld - uCameraPosition) * uFogDensity;
+  float fog = 1.0 - exp(-d * d);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), alpha);
+}
+)";
+
+// UI quads in window pixels. Rounded rectangles, outlines and soft shadows come from
+// a signed distance to the rectangle, so corners stay smooth at any size.
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aParams;
+
+uniform vec2 uScreenSize;
+
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vParams;
+
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  vParams = aParams;
+  vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
+  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+// vShape: xy = pixel offset from the shape's centre, zw = half size.
+// vParams: x = corner radius, y = outline thickness (0 fills), z = mode
+// (0 flat, 1 image, 2 text coverage), w = edge softness in pixels.
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vParams;
+
+uniform sampler2D uTexture;
+
+out vec4 fragColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+  vec2 q = abs(p) - halfSize + vec2(radius);
+  return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+void main() {
+  float mode = vParams.z;
+  vec4 color = vColor;
+  if (mode > 1.5) {
+    color.a *= texture(uTexture, vUv).r;
+  } else {
+    if (mode > 0.5) color *= texture(uTexture, vUv);
+    float radius = min(vParams.x, min(vShape.z, vShape.w));
+    float d = RoundedBox(vShape.xy, vShape.zw, radius);
+    float soft = max(vParams.w, 1.0);
+    float coverage = clamp(0.5 - d / soft, 0.0, 1.0);
+    if (vParams.y > 0.0) coverage *= clamp(0.5 + (d + vParams.y), 0.0, 1.0);
+    color.a *= coverage;
+  }
+  if (color.a <= 0.001) discard;
+  fragColor = color;
+}
+)";
+
+}  // namespace shaders
+}  // namespace eng::gl

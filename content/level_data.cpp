@@ -1,0 +1,161 @@
+#include "content/level_data.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+#ifndef FH_ASSETS_DIR
+#define FH_ASSETS_DIR "assets"
+#endif
+
+namespace content {
+namespace {
+
+using nlohmann::json;
+
+constexpr float kDefaultLimit = 60.f;
+
+bool ReadVec3(const json& j, eng::Vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!j[i].is_number()) return false;
+  }
+  out = eng::Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
+}
+
+bool ReadSpot(const json& j, Spot& out, std::string* error, const std::string& where) {
+  if (!j.is_object() || !j.contains("pos") || !ReadVec3(j["pos"], out.position)) {
+    *error = where + ": needs \"pos\": [x, y, z]";
+    return false;
+  }
+  out.yaw = j.value("yaw", 0.f);
+  return true;
+}
+
+bool ReadPoints(const json& j, const char* key, std::vector<eng::Vec3>& out, std::string* error,
+                const std::string& where) {
+  if (!j.contains(key)) return true;
+  if (!j[key].is_array()) {
+    *error = where + ": \"" + key + "\" must be a list of [x, y, z]";
+    return false;
+  }
+  for (const json& p : j[key]) {
+    eng::Vec3 v;
+    if (!ReadVec3(p, v)) {
+      *error = where + ": \"" + key + "\" has an entry that is not [x, y, z]";
+      return false;
+    }
+    out.push_back(v);
+  }
+  return true;
+}
+
+bool ReadSpots(const json& j, const char* key, std::vector<Spot>& out, std::string* error) {
+  if (!j.contains(key)) return true;
+  if (!j[key].is_array()) {
+    *error = std::string("\"") + key + "\" must be a list";
+    return false;
+  }
+  for (std::size_t i = 0; i < j[key].size(); ++i) {
+    Spot s;
+    if (!ReadSpot(j[key][i], s, error, std::string(key) + "[" + std::to_string(i) + "]")) return false;
+    out.push_back(s);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path AssetsDir() {
+  if (const char* env = std::getenv("FARMHAUL_ASSETS"); env && *env) return env;
+  return FH_ASSETS_DIR;
+}
+
+std::optional<SceneLayout> ParseSceneLayout(const std::string& text, std::string* error) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    *error = "not a JSON object";
+    return std::nullopt;
+  }
+  SceneLayout out;
+  out.scene = j.value("scene", std::string());
+  if (j.contains("missionTimeLimit")) {
+    if (!j["missionTimeLimit"].is_number() || j["missionTimeLimit"].get<float>() <= 0) {
+      *error = "\"missionTimeLimit\" must be a number of seconds above 0";
+      return std::nullopt;
+    }
+    out.missionTimeLimit = j["missionTimeLimit"].get<float>();
+  }
+  if (!j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
+    *error = "\"levels\" must be a non-empty list";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < j["levels"].size(); ++i) {
+    const json& l = j["levels"][i];
+    const std::string where = "levels[" + std::to_string(i) + "]";
+    if (!l.is_object()) {
+      *error = where + " is not an object";
+      return std::nullopt;
+    }
+    LevelLayout level;
+    level.name = l.value("name", "Level" + std::to_string(i + 1));
+    if (l.contains("timeLimit")) {
+      if (!l["timeLimit"].is_number() || !(l["timeLimit"].get<float>() > 0) ||
+          !std::isfinite(l["timeLimit"].get<float>())) {
+        *error = where + ": \"timeLimit\" must be a number of seconds above 0";
+        return std::nullopt;
+      }
+      level.timeLimit = l["timeLimit"].get<float>();
+    }
+    if (!ReadSpot(l.value("tractor", json()), level.tractor, error, where + ".tractor")) return std::nullopt;
+    level.attach = level.tractor;
+    if (l.contains("attach") && !ReadSpot(l["attach"], level.attach, error, where + ".attach")) return std::nullopt;
+    if (!ReadSpot(l.value("goal", json()), level.goal, error, where + ".goal")) return std::nullopt;
+    level.goalRadius = l["goal"].value("radius", 3.5f);
+    if (!(level.goalRadius > 0.5f && level.goalRadius < 50.f)) {
+      *error = where + ".goal: \"radius\" must be between 0.5 and 50";
+      return std::nullopt;
+    }
+    if (!ReadPoints(l, "coins", level.coins, error, where)) return std::nullopt;
+    if (!ReadPoints(l, "rings", level.rings, error, where)) return std::nullopt;
+    level.objective = l.value("objective", std::string());
+    level.hint = l.value("hint", std::string());
+    out.levels.push_back(std::move(level));
+  }
+  if (!ReadSpots(j, "trolleySpots", out.trolleySpots, error)) return std::nullopt;
+  if (!ReadSpots(j, "tractorPickPoints", out.tractorPickPoints, error)) return std::nullopt;
+  if (!ReadSpots(j, "pickupTruckPickPoints", out.pickupTruckPickPoints, error)) return std::nullopt;
+  if (!ReadPoints(j, "openWorldCoins", out.openWorldCoins, error, "scene")) return std::nullopt;
+  return out;
+}
+
+SceneLayout LoadSceneLayout(const std::string& file, const SceneLayout& fallback) {
+  const std::filesystem::path path = AssetsDir() / "levels" / file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    eng::LogError(eng::Cat("Level file ", path.string(), " cannot be read; using the built-in layout"));
+    return fallback;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string error;
+  std::optional<SceneLayout> layout = ParseSceneLayout(ss.str(), &error);
+  if (!layout) {
+    eng::LogError(eng::Cat("Level file ", path.string(), " is bad (", error, "); using the built-in layout"));
+    return fallback;
+  }
+  return *layout;
+}
+
+std::vector<float> TimeLimitsFor(const SceneLayout& layout) {
+  std::vector<float> limits;
+  limits.push_back(layout.missionTimeLimit.value_or(kDefaultLimit));
+  for (const LevelLayout& l : layout.levels) limits.push_back(l.timeLimit.value_or(kDefaultLimit));
+  return limits;
+}
+
+}  // namespace content

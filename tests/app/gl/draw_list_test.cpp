@@ -1,0 +1,82 @@
+#include "app/gl/draw_list.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace eng::gl {
+namespace {
+
+glm::mat4 At(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
+
+void AddItem(DrawList& list, uint32_t mesh, uint32_t texture, const glm::mat4& model, float alpha = 1.0f) {
+  list.Add(mesh, texture, model, {1, 1, 1, alpha}, 0.0f, {0, 0}, {1, 1});
+}
+
+TEST(DrawList, BatchesOpaqueItemsByTextureThenMesh) {
+  DrawList list;
+  for (int i = 0; i < 1000; ++i) AddItem(list, 1 + i % 2, 0, At(static_cast<float>(i), 0, 0));
+  AddItem(list, 1, 9, At(0, 0, 0));
+  list.Build(glm::mat4(1.0f));
+  ASSERT_EQ(list.Batches().size(), 3u);
+  EXPECT_EQ(list.Batches()[0].mesh, 1u);
+  EXPECT_EQ(list.Batches()[0].instanceCount, 500u);
+  EXPECT_EQ(list.Batches()[1].mesh, 2u);
+  EXPECT_EQ(list.Batches()[1].firstInstance, 500u);
+  EXPECT_EQ(list.Batches()[2].texture, 9u);
+  EXPECT_EQ(list.Instances().size(), 1001u);
+}
+
+TEST(DrawList, BlendedItemsComeLastFarthestFirst) {
+  DrawList list;
+  const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  AddItem(list, 1, 0, At(0, 0, -2), 0.5f);
+  AddItem(list, 1, 0, At(0, 0, -9), 0.5f);
+  AddItem(list, 2, 0, At(0, 0, -5));
+  AddItem(list, 1, 0, At(0, 0, -5), 0.5f);
+  list.Build(view);
+  ASSERT_EQ(list.Batches().size(), 2u);
+  EXPECT_FALSE(list.Batches()[0].blended);
+  EXPECT_TRUE(list.Batches()[1].blended);
+  const auto inst = list.Instances();
+  EXPECT_EQ(inst[1].model[3].z, -9.0f);
+  EXPECT_EQ(inst[2].model[3].z, -5.0f);
+  EXPECT_EQ(inst[3].model[3].z, -2.0f);
+}
+
+TEST(DrawList, NormalsFollowNonUniformScale) {
+  DrawList list;
+  list.Add(1, 0, glm::scale(glm::mat4(1.0f), {4, 1, 1}), {1, 1, 1, 1}, 0.5f, {0.25f, 0.5f}, {2, 3});
+  list.Add(1, 0, glm::scale(glm::mat4(1.0f), {0, 1, 1}), {1, 1, 1, 1}, 0.0f, {0, 0}, {1, 1});
+  list.Build(glm::mat4(1.0f));
+  const InstanceData& d = list.Instances()[0];
+  const glm::mat3 n(d.normal0, d.normal1, d.normal2);
+  // A slope normal (1,1,0) on a mesh stretched 4× in X leans towards Y.
+  const glm::vec3 slope = glm::normalize(n * glm::vec3(1, 1, 0));
+  EXPECT_NEAR(slope.y, 4.0f / std::sqrt(17.0f), 1e-5f);
+  EXPECT_EQ(d.params.x, 0.5f);
+  EXPECT_EQ(d.uv, glm::vec4(0.25f, 0.5f, 2, 3));
+  // A collapsed scale keeps finite normals.
+  const InstanceData& flat = list.Instances()[1];
+  EXPECT_TRUE(std::isfinite(flat.normal0.x) && std::isfinite(flat.normal1.y));
+}
+
+TEST(Billboards, FaceTheCameraAndSortFarToNear) {
+  const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+  const BillboardInput input[] = {{{3, 0, 0}, 2.0f, {1, 0, 0, 1}},
+                                  {{8, 0, 0}, 1.0f, {0, 1, 0, 1}},
+                                  {{5, 0, 0}, 0.0f, {0, 0, 1, 1}}};  // zero size: skipped
+  std::vector<BillboardVertex> out;
+  ExpandBillboards(input, view, out);
+  ASSERT_EQ(out.size(), 12u);
+  EXPECT_EQ(out[0].color, glm::vec4(0, 1, 0, 1));  // the far one first
+  // The camera looks along +X, so the quad spans Y and Z at constant X.
+  for (int i = 6; i < 12; ++i) {
+    EXPECT_NEAR(out[static_cast<std::size_t>(i)].position.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(out[static_cast<std::size_t>(i)].position.y), 1.0f, 1e-5f);
+  }
+}
+
+}  // namespace
+}  // namespace eng::gl

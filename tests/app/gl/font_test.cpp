@@ -1,0 +1,103 @@
+#include "app/gl/font.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class FontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!face_.Load(kRegular)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  }
+  FontFace face_;
+};
+
+TEST_F(FontTest, BakesLatin1AndTheUiSymbols) {
+  const FontAtlas* atlas = face_.AtlasFor(24);
+  ASSERT_NE(atlas, nullptr);
+  for (uint32_t cp : {uint32_t('A'), uint32_t('~'), 0xE9u, 0xDFu, 0xFFu, 0x2605u, 0x25B6u, 0x21BBu}) {
+    EXPECT_NE(atlas->Find(cp), nullptr) << std::hex << cp;
+  }
+  EXPECT_EQ(atlas->Find(0x4E2Du), nullptr);  // CJK is outside the set
+  // The atlas has ink in it.
+  int inked = 0;
+  for (uint8_t c : atlas->Coverage()) inked += c > 128;
+  EXPECT_GT(inked, 1000);
+}
+
+TEST_F(FontTest, UnknownCharactersTakeTheQuestionMarksPlace) {
+  EXPECT_FLOAT_EQ(face_.Measure("\xE4\xB8\xAD", 20).x, face_.Measure("?", 20).x);
+}
+
+TEST_F(FontTest, MeasuresLinesAndWidth) {
+  const glm::vec2 one = face_.Measure("Farm", 20);
+  const glm::vec2 longer = face_.Measure("Farm Haul", 20);
+  const glm::vec2 two = face_.Measure("Farm\nFarm Haul", 20);
+  EXPECT_GT(one.x, 20.0f);
+  EXPECT_GT(longer.x, one.x);
+  EXPECT_FLOAT_EQ(two.x, longer.x);
+  EXPECT_NEAR(two.y, 2.0f * one.y, 1e-3f);
+  EXPECT_NEAR(one.y, 20.0f, 1.0f);  // the pixel size spans ascent to descent
+  EXPECT_NEAR(face_.Measure("Farm", 40).x, 2.0f * one.x, 2.0f);
+  EXPECT_EQ(face_.Measure("", 20).x, 0.0f);
+}
+
+TEST_F(FontTest, AppliesKerning) {
+  const float pair = face_.Measure("AV", 40).x;
+  const float apart = face_.Measure("A", 40).x + face_.Measure("V", 40).x;
+  EXPECT_LT(pair, apart - 1.0f);
+}
+
+TEST_F(FontTest, AlignsEachLineAroundTheAnchor) {
+  const TextLayout left = face_.Layout("Hay", 30, TextAlign::Left);
+  const TextLayout centre = face_.Layout("Hay", 30, TextAlign::Center);
+  const TextLayout right = face_.Layout("Hay", 30, TextAlign::Right);
+  ASSERT_EQ(left.glyphs.size(), 3u);
+  const float w = left.size.x;
+  EXPECT_NEAR(centre.glyphs[0].x0, left.glyphs[0].x0 - w * 0.5f, 1e-3f);
+  EXPECT_NEAR(right.glyphs[2].x1, left.glyphs[2].x1 - w, 1e-3f);
+  for (const PlacedGlyph& g : left.glyphs) {
+    EXPECT_GE(g.y0, 0.0f);  // the first line hangs below the anchor
+    EXPECT_LE(g.y1, left.size.y);
+  }
+}
+
+TEST_F(FontTest, BucketsPixelSizesIntoFewAtlases) {
+  EXPECT_EQ(FontFace::AtlasSizeFor(13.4f), 13);
+  EXPECT_EQ(FontFace::AtlasSizeFor(41.0f), 42);
+  EXPECT_EQ(FontFace::AtlasSizeFor(70.0f), 72);
+  EXPECT_EQ(FontFace::AtlasSizeFor(1000.0f), 160);
+  EXPECT_EQ(FontFace::AtlasSizeFor(0.5f), 6);
+  EXPECT_EQ(face_.AtlasFor(20.2f), face_.AtlasFor(19.8f));
+  // Big text scales the largest atlas instead of baking a huge one.
+  EXPECT_NEAR(face_.Measure("W", 320).x, 2.0f * face_.Measure("W", 160).x, 1.0f);
+}
+
+TEST_F(FontTest, IgnoresNonsenseSizes) {
+  EXPECT_TRUE(face_.Layout("x", 0, TextAlign::Left).glyphs.empty());
+  EXPECT_TRUE(face_.Layout("x", -5, TextAlign::Left).glyphs.empty());
+  EXPECT_TRUE(face_.Layout("x", std::numeric_limits<float>::quiet_NaN(), TextAlign::Left).glyphs.empty());
+}
+
+TEST(FontLoad, ReportsMissingAndInvalidFiles) {
+  const LogLevel saved = log::StderrLevel();
+  log::SetStderrLevel(LogLevel::Off);
+  log::Clear();
+  FontFace face;
+  EXPECT_FALSE(face.Load("/nonexistent/font.ttf"));
+  EXPECT_TRUE(log::Contains("cannot open /nonexistent/font.ttf"));
+  EXPECT_FALSE(face.Load("/etc/hostname"));
+  EXPECT_TRUE(log::Contains("is not a TrueType font"));
+  log::SetStderrLevel(saved);
+  EXPECT_FALSE(face.Loaded());
+  EXPECT_EQ(face.AtlasFor(20), nullptr);
+  EXPECT_EQ(face.Measure("text", 20), glm::vec2(0.0f));
+}
+
+}  // namespace
+}  // namespace eng::gl

@@ -1,0 +1,372 @@
+#include "app/gl/renderer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <stb_image.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/gl/gl_context.h"
+#include "app/gl/procedural_textures.h"
+#include "engine/core/log.h"
+#include "engine/render/meshgen.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// One offscreen context and renderer for the whole suite: context creation and shader
+// compilation dominate the cost of a GL test.
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const LogLevel saved = log::StderrLevel();
+    log::SetStderrLevel(LogLevel::Warning);
+    context_ = GlContext::Create({.mode = ContextMode::Offscreen, .width = kW, .height = kH});
+    if (context_) {
+      renderer_ = std::make_unique<Renderer>();
+      if (renderer_->Init()) {
+        cube_ = renderer_->Upload(meshgen::Box());
+      } else {
+        renderer_.reset();
+      }
+    }
+    log::SetStderrLevel(saved);
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    context_.reset();
+  }
+  void SetUp() override {
+    if (!renderer_) GTEST_SKIP() << "no GL context can be created here";
+    context_->MakeCurrent();
+  }
+
+  // Camera at the origin looking down -Z; the light shines straight at it, so a face
+  // towards the camera gets ambient + light exactly, and fog is off.
+  static FrameParams Params() {
+    FrameParams p;
+    p.skyColor = {0.2f, 0.4f, 0.6f};
+    p.fogDensity = 0.0f;
+    p.lightDirection = {0, 0, -1};
+    p.lightColor = glm::vec3(0.6f);
+    p.ambientSky = p.ambientGround = glm::vec3(0.2f);
+    p.view = glm::mat4(1.0f);
+    p.projection = glm::perspective(glm::radians(60.0f), float(kW) / float(kH), 0.1f, 100.0f);
+    return p;
+  }
+
+  void Render(const std::function<void(Renderer&)>& draw, int w = kW, int h = kH) {
+    renderer_->BeginFrame(w, h, Params());
+    draw(*renderer_);
+    renderer_->EndFrame();
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+  }
+
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+
+  static DrawItem Cube(const glm::vec3& at, const glm::vec4& color, float scale = 1.0f) {
+    return DrawItem{.mesh = cube_,
+                    .model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(scale)),
+                    .color = color};
+  }
+
+  static std::unique_ptr<GlContext> context_;
+  static std::unique_ptr<Renderer> renderer_;
+  static MeshHandle cube_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+std::unique_ptr<GlContext> RendererTest::context_;
+std::unique_ptr<Renderer> RendererTest::renderer_;
+MeshHandle RendererTest::cube_;
+
+MATCHER_P2(NearRgb, expected, tolerance, "") {
+  return std::abs(arg.r - expected.r) <= tolerance && std::abs(arg.g - expected.g) <= tolerance &&
+         std::abs(arg.b - expected.b) <= tolerance;
+}
+
+void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+TEST_F(RendererTest, EmptyFrameShowsTheSkyColour) {
+  Render([](Renderer&) {});
+  EXPECT_EQ(width_, kW);
+  EXPECT_EQ(height_, kH);
+  EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
+  EXPECT_THAT(At(kW - 2, kH - 2), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, BoxInFrontOfTheCameraShowsItsLitColour) {
+  Render([](Renderer& r) { r.Draw(Cube({0, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f})); });
+  // Facing the light: colour × (ambient 0.2 + light 0.6).
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+  EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, EmissiveIgnoresTheLight) {
+  Render([](Renderer& r) {
+    DrawItem item = Cube({0, 0, -4}, {0.2f, 0.8f, 0.4f, 1.0f});
+    item.emissive = 1.0f;
+    r.Draw(item);
+  });
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{51, 204, 102}, 2));
+}
+
+TEST_F(RendererTest, FogPullsDistantObjectsTowardsTheFogColour) {
+  FrameParams p = Params();
+  p.fogDensity = 0.2f;
+  p.fogColor = {1, 1, 1};
+  renderer_->BeginFrame(kW, kH, p);
+  renderer_->Draw(Cube({0, 0, -10}, {0, 0, 0, 1}, 2.0f));
+  renderer_->EndFrame();
+  ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+  // exp(-(0.2 × 9)²) ≈ 0.04 of the black box is left.
+  EXPECT_GT(At(kW / 2, kH / 2).r, 230);
+}
+
+TEST_F(RendererTest, NearerBoxHidesFartherOneWhateverTheOrder) {
+  Render([](Renderer& r) {
+    r.Draw(Cube({0, 0, -3}, {1, 0, 0, 1}));
+    r.Draw(Cube({0, 0, -6}, {0, 1, 0, 1}, 3.0f));
+  });
+  const Rgb c = At(kW / 2, kH / 2);
+  EXPECT_GT(c.r, 150);
+  EXPECT_LT(c.g, 20);
+}
+
+// Only the faces towards the camera blend, so alpha is the box's opacity.
+TEST_F(RendererTest, TranslucentBoxBlendsOverWhatIsBehind) {
+  Render([](Renderer& r) {
+    r.Draw(Cube({0, 0, -3}, {1, 0, 0, 0.5f}));
+    r.Draw(Cube({0, 0, -6}, {0, 0, 1, 1}, 3.0f));
+  });
+  const Rgb c = At(kW / 2, kH / 2);
+  EXPECT_NEAR(c.r, 102, 6);
+  EXPECT_NEAR(c.b, 102, 6);
+}
+
+TEST_F(RendererTest, TextureAndUvTransformApply) {
+  const Image checker = texgen::Checker(2, 2, {1, 1, 1, 1}, {0, 0, 0, 1});
+  const TextureHandle tex = renderer_->UploadTexture(checker, TextureOptions{.repeat = true, .smooth = false});
+  ASSERT_TRUE(tex);
+  const MeshHandle plane = renderer_->Upload(meshgen::Plane(1, 1, 1));
+  auto draw = [&](glm::vec2 offset) {
+    Render([&](Renderer& r) {
+      // A plane turned to face the camera, filling the view.
+      const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, -1}), glm::radians(90.0f), {1, 0, 0});
+      r.Draw(DrawItem{.mesh = plane, .model = glm::scale(m, glm::vec3(4.0f)), .color = {1, 1, 1, 1},
+                      .emissive = 1.0f, .texture = tex, .uvOffset = offset, .uvScale = {1, 1}});
+    });
+  };
+  draw({0, 0});
+  const Rgb a = At(kW / 2 - 20, kH / 2 - 20);
+  draw({0.5f, 0});
+  const Rgb b = At(kW / 2 - 20, kH / 2 - 20);
+  EXPECT_NE(a.r > 128, b.r > 128) << "half a tile of offset swaps the checker cells";
+  renderer_->Destroy(plane);
+  renderer_->Destroy(tex);
+}
+
+TEST_F(RendererTest, ThousandCopiesOfAMeshAreOneInstancedCall) {
+  Render([](Renderer& r) {
+    for (int i = 0; i < 1000; ++i) {
+      r.Draw(Cube({static_cast<float>(i % 40) * 0.3f - 6.0f, static_cast<float>(i / 40) * 0.3f - 3.5f, -10},
+                  {1, 1, 0, 1}, 0.2f));
+    }
+  });
+  EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 1);
+  EXPECT_EQ(renderer_->LastFrameStats().meshInstances, 1000);
+  int yellow = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) yellow += At(x, y).r > 100 && At(x, y).b < 60;
+  }
+  EXPECT_GT(yellow, kW * kH / 8);
+}
+
+TEST_F(RendererTest, BillboardsShowAsSoftPuffs) {
+  Render([](Renderer& r) {
+    const Billboard puff{{0, 0, -3}, 2.0f, {1, 1, 1, 1}};
+    r.DrawBillboards(std::span<const Billboard>(&puff, 1));
+  });
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{255, 255, 255}, 2));
+  EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, TextMakesItsRegionNonUniform) {
+  Render([](Renderer& r) { r.DrawText("Farm 123", {10, 40}, 24, {1, 1, 1, 1}, TextStyle{.bold = true}); });
+  int light = 0, sky = 0;
+  for (int y = 40; y < 68; ++y) {
+    for (int x = 10; x < 110; ++x) {
+      const Rgb c = At(x, y);
+      if (c.r > 200 && c.g > 200) ++light;
+      else if (std::abs(c.r - 51) < 3) ++sky;
+    }
+  }
+  EXPECT_GT(light, 60);
+  EXPECT_GT(sky, 600);
+  // Nothing is drawn far from the text.
+  EXPECT_THAT(At(5, 100), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, AlignedTextStaysOnItsSideOfTheAnchor) {
+  auto inkColumns = [&](TextAlign align) {
+    Render([&](Renderer& r) { r.DrawText("HAY", {80, 40}, 24, {1, 1, 1, 1}, TextStyle{.align = align}); });
+    int minX = kW, maxX = -1;
+    for (int y = 40; y < 70; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (At(x, y).r > 150) { minX = std::min(minX, x); maxX = std::max(maxX, x); }
+      }
+    }
+    return std::pair{minX, maxX};
+  };
+  EXPECT_GE(inkColumns(TextAlign::Left).first, 80);
+  EXPECT_LE(inkColumns(TextAlign::Right).second, 80);
+  const auto [c0, c1] = inkColumns(TextAlign::Center);
+  EXPECT_NEAR((c0 + c1) * 0.5, 80.0, 3.0);
+}
+
+TEST_F(RendererTest, UiIsDrawnOverTheWorldInCallOrder) {
+  Render([](Renderer& r) {
+    r.Draw(Cube({0, 0, -2}, {1, 0, 0, 1}, 2.0f));
+    r.DrawText("Under", {40, 50}, 24, {0, 0, 0, 1});
+    r.DrawRect({30, 30, 100, 60}, {0, 1, 0, 1}, 8);  // the panel, last
+  });
+  for (const auto& [x, y] : {std::pair{50, 60}, {80, 55}, {125, 85}}) {
+    EXPECT_THAT(At(x, y), NearRgb(Rgb{0, 255, 0}, 1)) << x << "," << y;
+  }
+  // Rounded corner: the very corner pixel shows what is underneath.
+  EXPECT_GT(At(30, 30).r, 100);
+}
+
+TEST_F(RendererTest, HalfFilledImageCoversTheLeftHalfOnly) {
+  Render([](Renderer& r) { r.DrawImage({20, 40, 120, 40}, {}, {1, 1, 1, 1}, 0.5f, FillDirection::LeftToRight); });
+  EXPECT_THAT(At(25, 60), NearRgb(Rgb{255, 255, 255}, 1));
+  EXPECT_THAT(At(78, 60), NearRgb(Rgb{255, 255, 255}, 1));
+  EXPECT_THAT(At(82, 60), NearRgb(Rgb{51, 102, 153}, 1));
+  EXPECT_THAT(At(135, 60), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, ImagesAreTintedTextures) {
+  const uint8_t pixels[] = {255, 128, 0, 255};
+  const TextureHandle tex = renderer_->UploadTexture(1, 1, pixels, TextureOptions{.repeat = false});
+  Render([&](Renderer& r) { r.DrawImage({10, 10, 40, 40}, tex, {1, 1, 0.5f, 1}); });
+  EXPECT_THAT(At(30, 30), NearRgb(Rgb{255, 128, 0}, 2));
+  renderer_->Destroy(tex);
+}
+
+TEST_F(RendererTest, ClipRectsLimitUiDrawing) {
+  Render([](Renderer& r) {
+    r.PushClipRect({0, 0, 80, kH});
+    r.DrawRect({0, 0, kW, kH}, {1, 1, 1, 1});
+    r.PopClipRect();
+  });
+  EXPECT_THAT(At(40, 60), NearRgb(Rgb{255, 255, 255}, 1));
+  EXPECT_THAT(At(120, 60), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, ReadPixelsReturnsTheTopRowFirst) {
+  Render([](Renderer& r) { r.DrawRect({0, 0, kW, 10}, {1, 0, 0, 1}); });
+  EXPECT_THAT(At(50, 2), NearRgb(Rgb{255, 0, 0}, 1));
+  EXPECT_THAT(At(50, kH - 3), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, ScreenshotRoundTrips) {
+  Render([](Renderer& r) {
+    r.Draw(Cube({0, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    r.DrawRect({0, 0, 40, 20}, {1, 0, 0, 1});
+  });
+  const std::string path = (std::filesystem::temp_directory_path() / "fh_gl_test_shot.png").string();
+  ASSERT_TRUE(renderer_->SaveScreenshotPng(path));
+  int w = 0, h = 0, channels = 0;
+  unsigned char* loaded = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  for (const auto& [x, y] : {std::pair{5, 5}, {kW / 2, kH / 2}, {kW - 5, kH - 5}}) {
+    const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
+    EXPECT_EQ(loaded[i], pixels_[i]) << x << "," << y;
+    EXPECT_EQ(loaded[i + 1], pixels_[i + 1]);
+    EXPECT_EQ(loaded[i + 2], pixels_[i + 2]);
+  }
+  stbi_image_free(loaded);
+  std::remove(path.c_str());
+}
+
+TEST_F(RendererTest, FrameSizeCanChangeBetweenFrames) {
+  Render([](Renderer& r) { r.DrawRect({0, 0, 10, 10}, {1, 1, 1, 1}); }, 64, 48);
+  EXPECT_EQ(width_, 64);
+  EXPECT_EQ(height_, 48);
+  Render([](Renderer&) {});
+  EXPECT_EQ(width_, kW);
+}
+
+TEST_F(RendererTest, BadInputIsLoggedAndSkipped) {
+  const LogLevel saved = log::StderrLevel();
+  log::SetStderrLevel(LogLevel::Off);
+  log::Clear();
+  const uint8_t few[4] = {};
+  EXPECT_FALSE(renderer_->UploadTexture(8, 8, few));
+  EXPECT_FALSE(renderer_->UploadTexture(0, 8, few));
+  EXPECT_FALSE(renderer_->Upload(MeshData{}));
+  MeshData broken = meshgen::Box();
+  broken.indices.push_back(9999);
+  EXPECT_FALSE(renderer_->Upload(broken));
+  renderer_->Draw(Cube({0, 0, -4}, {1, 1, 1, 1}));  // outside a frame
+  Render([](Renderer& r) {
+    r.Draw(DrawItem{.mesh = MeshHandle{424242}});
+    r.Draw(DrawItem{.mesh = cube_, .model = glm::translate(glm::mat4(1.0f), {0, 0, -4}), .texture = TextureHandle{777}});
+  });
+  log::SetStderrLevel(saved);
+  EXPECT_TRUE(log::Contains("needs 256 bytes"));
+  EXPECT_TRUE(log::Contains("out of range"));
+  EXPECT_TRUE(log::Contains("outside BeginFrame/EndFrame"));
+  EXPECT_TRUE(log::Contains("mesh 424242 does not exist"));
+  EXPECT_TRUE(log::Contains("texture 777 does not exist"));
+  EXPECT_EQ(renderer_->LastFrameStats().meshInstances, 1);  // the untextured fallback still draws
+}
+
+TEST_F(RendererTest, DestroyedMeshTestsAsAbsent) {
+  const MeshHandle temp = renderer_->Upload(meshgen::Box());
+  renderer_->Destroy(temp);
+  const LogLevel saved = log::StderrLevel();
+  log::SetStderrLevel(LogLevel::Off);
+  Render([&](Renderer& r) { r.Draw(DrawItem{.mesh = temp}); });
+  log::SetStderrLevel(saved);
+  EXPECT_EQ(renderer_->LastFrameStats().meshInstances, 0);
+  const MeshHandle next = renderer_->Upload(meshgen::Box());
+  EXPECT_NE(next, temp) << "handles are never reused";
+  // Destroyed after it was queued in the same frame: dropped, not a crash.
+  Render([&](Renderer& r) {
+    r.Draw(DrawItem{.mesh = next, .model = glm::translate(glm::mat4(1.0f), {0, 0, -4})});
+    r.Destroy(next);
+  });
+  EXPECT_EQ(renderer_->LastFrameStats().meshInstances, 0);
+}
+
+TEST_F(RendererTest, WorksWithoutMultisampling) {
+  Renderer plain;
+  ASSERT_TRUE(plain.Init(RendererOptions{.msaaSamples = 0}));
+  const MeshHandle cube = plain.Upload(meshgen::Box());
+  plain.BeginFrame(kW, kH, Params());
+  plain.Draw(DrawItem{.mesh = cube, .model = glm::translate(glm::mat4(1.0f), {0, 0, -4}), .color = {1.0f, 0.5f, 0.25f, 1.0f}});
+  plain.EndFrame();
+  ASSERT_TRUE(plain.ReadPixels(pixels_, width_, height_));
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+}
+
+}  // namespace
+}  // namespace eng::gl

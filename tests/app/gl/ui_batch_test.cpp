@@ -1,0 +1,128 @@
+#include "app/gl/ui_batch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace eng::gl {
+namespace {
+
+struct Extent {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+Extent ExtentOf(const UiBatcher& b) {
+  Extent e;
+  for (const UiVertex& v : b.Vertices()) {
+    e.x0 = std::min(e.x0, v.position.x);
+    e.y0 = std::min(e.y0, v.position.y);
+    e.x1 = std::max(e.x1, v.position.x);
+    e.y1 = std::max(e.y1, v.position.y);
+  }
+  return e;
+}
+
+TEST(UiBatch, FlatQuadsJoinTexturedBatches) {
+  UiBatcher b;
+  b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
+  b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
+  b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
+  b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
+  ASSERT_EQ(b.Batches().size(), 1u);
+  EXPECT_EQ(b.Batches()[0].texture, 7u);
+  EXPECT_EQ(b.Batches()[0].vertexCount, 24u);
+}
+
+TEST(UiBatch, ATextureOrClipChangeStartsANewBatch) {
+  UiBatcher b;
+  b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
+  b.Image({0, 0, 10, 10}, 8, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
+  b.PushClip({0, 0, 5, 5});
+  b.Image({0, 0, 10, 10}, 8, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
+  b.PopClip();
+  b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
+  ASSERT_EQ(b.Batches().size(), 4u);
+  EXPECT_FALSE(b.Batches()[1].clipped);
+  EXPECT_TRUE(b.Batches()[2].clipped);
+  EXPECT_FALSE(b.Batches()[3].clipped);
+  // Call order is kept: vertices of later batches come later.
+  for (std::size_t i = 1; i < b.Batches().size(); ++i) {
+    EXPECT_EQ(b.Batches()[i].firstVertex, b.Batches()[i - 1].firstVertex + b.Batches()[i - 1].vertexCount);
+  }
+}
+
+TEST(UiBatch, NestedClipsIntersect) {
+  UiBatcher b;
+  b.PushClip({0, 0, 100, 100});
+  b.PushClip({50, 60, 100, 100});
+  b.FillRect({0, 0, 10, 10}, {1, 1, 1, 1}, 0);
+  const Rect clip = b.Batches().back().clip;
+  EXPECT_EQ(clip.x, 50);
+  EXPECT_EQ(clip.y, 60);
+  EXPECT_EQ(clip.w, 50);
+  EXPECT_EQ(clip.h, 40);
+  b.PopClip();
+  b.PopClip();
+  b.PopClip();  // one too many is harmless
+  EXPECT_EQ(b.ClipDepth(), 0u);
+}
+
+struct FillCase {
+  const char* name;
+  FillDirection direction;
+  float fill;
+  Extent expected;
+};
+
+class UiFillTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(UiFillTest, ShowsThePartFromTheStartingSide) {
+  UiBatcher b;
+  b.Image({100, 200, 80, 40}, 3, {1, 1, 1, 1}, GetParam().fill, GetParam().direction, 0);
+  const Extent e = ExtentOf(b);
+  const Extent& want = GetParam().expected;
+  EXPECT_FLOAT_EQ(e.x0, want.x0);
+  EXPECT_FLOAT_EQ(e.x1, want.x1);
+  EXPECT_FLOAT_EQ(e.y0, want.y0);
+  EXPECT_FLOAT_EQ(e.y1, want.y1);
+  // The rounded shape still refers to the whole rectangle.
+  EXPECT_FLOAT_EQ(b.Vertices()[0].shape.z, 40.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fill, UiFillTest,
+    ::testing::Values(FillCase{"LeftHalf", FillDirection::LeftToRight, 0.5f, {100, 200, 140, 240}},
+                      FillCase{"RightQuarter", FillDirection::RightToLeft, 0.25f, {160, 200, 180, 240}},
+                      FillCase{"BottomHalf", FillDirection::BottomToTop, 0.5f, {100, 220, 180, 240}},
+                      FillCase{"TopAll", FillDirection::TopToBottom, 1.0f, {100, 200, 180, 240}},
+                      FillCase{"OverfullClamps", FillDirection::LeftToRight, 3.0f, {100, 200, 180, 240}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiBatch, EmptyFillsAndBadRectsDrawNothing) {
+  UiBatcher b;
+  b.Image({0, 0, 10, 10}, 3, {1, 1, 1, 1}, 0.0f, FillDirection::LeftToRight, 0);
+  b.Image({0, 0, 10, 10}, 3, {1, 1, 1, 1}, -1.0f, FillDirection::LeftToRight, 0);
+  b.Image({0, 0, 10, 10}, 3, {1, 1, 1, 1}, std::nanf(""), FillDirection::LeftToRight, 0);
+  b.FillRect({0, 0, std::nanf(""), 10}, {1, 1, 1, 1}, 0);
+  b.FillRect({0, 0, 10, 10}, {1, 1, 1, 0}, 0);  // invisible
+  b.OutlineRect({0, 0, 10, 10}, {1, 1, 1, 1}, 0.0f, 0);
+  b.PushClip({0, 0, 0, 0});
+  b.FillRect({0, 0, 10, 10}, {1, 1, 1, 1}, 0);
+  EXPECT_TRUE(b.Vertices().empty());
+}
+
+TEST(UiBatch, GlyphsLandOnWholePixels) {
+  TextLayout layout;
+  layout.glyphs.push_back({0.4f, 1.6f, 8.4f, 11.6f, 0, 0, 1, 1});
+  UiBatcher b;
+  b.Glyphs(layout, {10.3f, 20.2f}, 5, {1, 1, 1, 1});
+  ASSERT_EQ(b.Vertices().size(), 6u);
+  const UiVertex& first = b.Vertices()[0];
+  EXPECT_EQ(first.position.x, std::round(first.position.x));
+  EXPECT_EQ(first.position.y, std::round(first.position.y));
+  EXPECT_FLOAT_EQ(b.Vertices()[2].position.x - first.position.x, 8.0f);
+}
+
+}  // namespace
+}  // namespace eng::gl
