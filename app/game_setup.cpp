@@ -2,19 +2,37 @@
 
 #include <cstdio>
 
+#include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
+#include "app/runner/ui_commands.h"
 #include "content/register.h"
+#include "engine/audio/components/audio_source.h"
+#include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/physics/components/physics_system.h"
+#include "engine/render/model/render_model.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_system.h"
+#include "services/analytics/analytics.h"
 
 namespace app {
 
-void SetUpGame(eng::Engine& engine, const Options& /*opt*/) { content::RegisterScenes(engine); }
+void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng::audio::AudioBackend> audio) {
+  if (!audio) audio = std::make_unique<eng::audio::RecordingBackend>();
+  // Physics first: its steps run before the other modules' per-frame work.
+  eng::PhysicsSystem::Of(engine);
+  engine.AddModule(std::make_unique<eng::AudioSystem>(std::move(audio)));
+  eng::ui::UiSystem::Of(engine);
+  eng::RenderModule::Of(engine);
+  eng::tween::Tweens::Of(engine);
+  svc::Analytics::Clear();
+  svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
+  content::RegisterScenes(engine);
+}
 
-void AddGameCommands(ScriptRunner& /*runner*/, eng::Engine& /*engine*/) {}
-
-int RunWindowed(const Options& /*opt*/) {
-  std::fprintf(stderr, "farmhaul: the window front end is not in this build; use --headless\n");
-  return 2;
+void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {
+  AddUiCommands(runner, engine);
+  AddGameCommands(runner, engine);
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #pragma once
 // Wiring of the whole game onto an engine: engine modules, the service
 // stand-ins, component types, scenes, and the scenario commands that need them.
+#include <memory>
+
 #include "app/options.h"
+#include "engine/audio/audio_backend.h"
 
 namespace eng {
 class Engine;
@@ -11,8 +14,10 @@ namespace app {
 
 class ScriptRunner;
 
-void SetUpGame(eng::Engine& engine, const Options& opt);
-void AddGameCommands(ScriptRunner& runner, eng::Engine& engine);
+// `audio` is the mixer back end; none: the silent recording back end.
+void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::audio::AudioBackend> audio = nullptr);
+// Every scenario command beyond the engine's own.
+void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine);
 // The window (or offscreen) front end; returns the process exit status.
 int RunWindowed(const Options& opt);
 

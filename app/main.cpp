@@ -18,7 +18,7 @@ int RunHeadless(const app::Options& opt) {
   app::SetUpGame(engine, opt);
   auto frame = [&engine] { engine.Frame(1.0 / 60.0); };
   app::ScriptRunner runner(engine, frame);
-  app::AddGameCommands(runner, engine);
+  app::AddScriptCommands(runner, engine);
 
   if (!opt.scene.empty()) {
     if (!engine.scenes().Load(opt.scene)) return 2;

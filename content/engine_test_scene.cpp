@@ -1,5 +1,7 @@
 #include "content/engine_test_scene.h"
 
+#include "engine/ui/ui_builder.h"
+
 namespace content {
 
 eng::Ref<TestCounter> TestCounter::Instance;
@@ -59,6 +61,16 @@ void BuildEngineTestScene(eng::Engine& engine) {
     lamp->SetTag("Lamp");
     counter->Lamps.push_back(lamp);
   }
+  // Two buttons: one bound to Increment, one bound the same but not interactable.
+  eng::ui::Canvas* canvas = eng::ui::MakeCanvas(engine, "Canvas");
+  eng::ui::Button* plus = eng::ui::MakeButton(canvas->gameObject(), "Plus",
+                                              eng::ui::Placement::At({0.3f, 0.5f}, {200.f, 100.f}), {"+1"});
+  plus->onClick.Add(counter, "Increment");
+  eng::ui::Button* locked = eng::ui::MakeButton(canvas->gameObject(), "Locked",
+                                                eng::ui::Placement::At({0.7f, 0.5f}, {200.f, 100.f}),
+                                                {"+1", eng::ui::ButtonStyle::Locked});
+  locked->onClick.Add(counter, "Increment");
+  locked->interactable = false;
   // Fired in order: +1, +10, then hide the second lamp.
   counter->OnFire.Add(counter, "Increment")
       .Add(counter->gameObject(), "TestCounter.Add", eng::Value(10))

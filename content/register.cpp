@@ -1,18 +1,26 @@
 #include "content/register.h"
 
 #include "content/engine_test_scene.h"
-#include "content/placeholder_scenes.h"
+#include "content/gameplay/gameplay_scene.h"
+#include "content/level_data.h"
+#include "content/menus/menu_scenes.h"
 #include "engine/core/engine.h"
 
 namespace content {
 
 void RegisterScenes(eng::Engine& engine) {
   auto& scenes = engine.scenes();
-  scenes.Register(kSplash, [](eng::Engine& e) { BuildPlaceholderScene(e, kSplash); });
-  scenes.Register(kMainMenu, [](eng::Engine& e) { BuildPlaceholderScene(e, kMainMenu); });
-  scenes.Register(kFarmingForest, [](eng::Engine& e) { BuildPlaceholderScene(e, kFarmingForest); });
-  scenes.Register(kOpenWorld, [](eng::Engine& e) { BuildPlaceholderScene(e, kOpenWorld); });
-  scenes.Register(kDesert, [](eng::Engine& e) { BuildPlaceholderScene(e, kDesert); });
+  scenes.Register(kSplash, BuildSplashScene);
+  scenes.Register(kMainMenu, BuildPlaceholderMenu);
+  scenes.Register(kFarmingForest, [](eng::Engine& e) {
+    BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);
+  });
+  scenes.Register(kOpenWorld, [](eng::Engine& e) {
+    BuildOpenWorldScene(e, LoadSceneLayout("open_world.json", DefaultOpenWorldLayout()));
+  });
+  scenes.Register(kDesert, [](eng::Engine& e) {
+    BuildTimedScene(e, LoadSceneLayout("desert.json", DefaultTimedLayout(kDesert)), Weather::Desert);
+  });
   scenes.Register(kEngineTest, BuildEngineTestScene);
 }
 

@@ -3,6 +3,7 @@
 // maps meant to be multiplied by a palette colour (the draw colour or vertex tint),
 // and all of them tile.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -28,6 +29,19 @@ Image Checker(int size = 64, int cells = 8, const glm::vec4& a = glm::vec4(1.0f)
 Image SoftShadow(int size = 64);
 // White, opaque at v = 0 (the bottom of a Tube) fading to clear at v = 1: glow columns.
 Image VerticalFade(int size = 64);
+
+// UI sprites: white shapes on a clear background (antialiased), tinted by the image
+// colour that draws them; darker greys mark details that must survive the tint.
+// Row 0 is the top of the sprite. They do not tile.
+Image SpriteCircle(int size = 128);
+Image SpriteStar(int size = 128);          // five points, one straight up
+Image SpriteCoin(int size = 128);          // a rimmed disc with a star embossed in it
+Image SpritePadlock(int size = 128);       // shackle and body, dark keyhole
+Image SpritePlayVideo(int size = 128);     // a rounded screen with a dark play triangle
+Image SpriteArrow(int size = 128);         // pointing up, with a dark rim
+// The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
+// "arrow"); an empty image for any other name.
+Image SpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen
 }  // namespace eng::gl

@@ -319,6 +319,55 @@ void ScriptRunner::AddBuiltins() {
     return CommandResult::Fail(Cat("the active scene is '", s.name, "' (build number ", s.buildIndex, ")"));
   });
 
+  AddCommand("set active", [](ScriptContext& ctx) {
+    if (auto u = NeedWords(ctx, 4, "set active PATH true|false"); !u.ok) return u;
+    std::string error;
+    eng::GameObject* go = ctx.runner.ResolvePath(ctx.words[2], &error);
+    if (!go) return CommandResult::Fail(error);
+    auto v = ctx.runner.ParseArgument(eng::ValueKind::Bool, ctx.words[3], &error);
+    if (!v) return CommandResult::Fail(error);
+    go->SetActive(v->AsBool());
+    return CommandResult::Ok();
+  });
+
+  // What the store holds on disk (after its last flush), not in memory.
+  AddCommand("expect saved", [](ScriptContext& ctx) {
+    if (auto u = NeedWords(ctx, 4, "expect saved KEY VALUE"); !u.ok) return u;
+    if (ctx.engine.prefs().file().empty()) return CommandResult::Fail("the preference store has no file");
+    eng::PrefStore disk(ctx.engine.prefs().file());
+    disk.Load();
+    const std::string value = ctx.RestAfter(2);
+    auto stored = disk.Get(ctx.words[2]);
+    if (value == "absent") {
+      if (stored) return CommandResult::Fail(Cat("the file holds ", PrefToString(*stored)));
+      return CommandResult::Ok();
+    }
+    if (!stored) return CommandResult::Fail("the file does not hold the key");
+    std::string error;
+    bool same = false;
+    if (auto* i = std::get_if<int32_t>(&*stored)) {
+      auto v = ctx.runner.ParseArgument(eng::ValueKind::Int, value, &error);
+      same = v && v->AsInt() == *i;
+    } else if (auto* f = std::get_if<float>(&*stored)) {
+      auto v = ctx.runner.ParseArgument(eng::ValueKind::Float, value, &error);
+      same = v && NearlyEqual(v->AsFloat(), *f);
+    } else {
+      same = std::get<std::string>(*stored) == value;
+    }
+    if (!same) return CommandResult::Fail(Cat("the file holds ", PrefToString(*stored)));
+    return CommandResult::Ok();
+  });
+
+  AddCommand("expect instances", [](ScriptContext& ctx) {
+    if (auto u = NeedWords(ctx, 4, "expect instances N COMPONENT"); !u.ok) return u;
+    std::string error;
+    auto n = ctx.runner.ParseArgument(eng::ValueKind::Int, ctx.words[2], &error);
+    if (!n) return CommandResult::Fail(error);
+    const std::size_t found = ctx.engine.FindComponentsByTypeName(ctx.words[3], false).size();
+    if (static_cast<int>(found) != n->AsInt()) return CommandResult::Fail(Cat("found ", found));
+    return CommandResult::Ok();
+  });
+
   AddCommand("app", [](ScriptContext& ctx) {
     if (auto u = NeedWords(ctx, 2, "app focus lost|gained / app pause|resume|quit"); !u.ok) return u;
     const std::string& what = ctx.words[1];

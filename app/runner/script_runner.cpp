@@ -13,7 +13,7 @@ namespace {
 
 // Documented commands that a later subsystem supplies; until then they fail
 // with a clear answer instead of passing silently.
-const char* const kLaterCommands[] = {"press", "drive", "enter", "leave", "ads", "screenshot"};
+const char* const kLaterCommands[] = {"ads", "screenshot"};
 
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();

@@ -389,6 +389,8 @@ void Engine::PerformSceneLoad() {
       builder(*this);
     } catch (const std::exception& e) {
       LogError(Cat("Building scene '", scenes_.active_.name, "' failed: ", e.what()));
+    } catch (...) {
+      LogError(Cat("Building scene '", scenes_.active_.name, "' failed: unknown exception"));
     }
   }
   sceneProblems_ = ValidateSceneEvents();

@@ -190,11 +190,23 @@ void RoutineScheduler::ResumeDue() {
       continue;
     }
     bool ready = false;
+    bool failed = false;
     Routine::promise_type& p = slots_[e.slot].handle.promise();
+    // Marked running so that a condition which stops its own routine (say by
+    // deactivating the object) only flags it: the frame holding the condition
+    // must outlive the call.
+    slots_[e.slot].running = true;
     try {
       ready = p.condition && p.condition();
     } catch (const std::exception& ex) {
       LogError(Cat(ex.what(), " (wait condition of ", OwnerName(slots_[e.slot].owner), ")"));
+      failed = true;
+    } catch (...) {
+      LogError(Cat("unknown exception (wait condition of ", OwnerName(slots_[e.slot].owner), ")"));
+      failed = true;
+    }
+    slots_[e.slot].running = false;
+    if (failed || slots_[e.slot].stopRequested) {
       Finish(e.slot);
       continue;
     }

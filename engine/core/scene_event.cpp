@@ -1,6 +1,8 @@
 #include "engine/core/scene_event.h"
 
 #include "engine/core/component.h"
+#include <stdexcept>
+
 #include "engine/core/engine.h"
 
 namespace eng {
@@ -23,6 +25,11 @@ struct Resolved {
 Resolved Resolve(Object* target, std::string_view operation) {
   Resolved r;
   auto [typeName, opName] = SplitOperation(operation);
+  if (auto* c = dynamic_cast<Component*>(target); c && opName == "SetActive" && typeName.empty() &&
+                                                  !c->type().FindOperation(opName)) {
+    // "SetActive" on a component means its object, as a scene editor offers it.
+    target = c->gameObject();
+  }
   if (auto* c = dynamic_cast<Component*>(target)) {
     if (!typeName.empty() && !c->type().IsA(typeName)) {
       c = c->gameObject()->GetComponentByTypeName(typeName);
@@ -99,7 +106,12 @@ bool CallOperation(Object* target, std::string_view operation, const Value& argu
     if (error) *error = Cat(operation, " takes ", ToString(r.op->argument), ", given ", ToString(argument.kind()));
     return false;
   }
-  r.op->call(*r.component, argument);
+  try {
+    r.op->call(*r.component, argument);
+  } catch (const std::invalid_argument& e) {
+    if (error) *error = e.what();
+    return false;
+  }
   return true;
 }
 

@@ -152,6 +152,7 @@ class GameManager : public eng::Component {
   void resetCurrentOpenWorldTrackterData();
 
   static void Bind(eng::TypeBuilder<GameManager>& t);
+  void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
 
  private:
   eng::Routine DelayForLevels();

@@ -1,17 +1,25 @@
 #pragma once
-// The player's driving inputs. The window front end fills them from the
-// on-screen buttons, the steering wheel or the keyboard; the scenario
-// command `drive` holds them for a while. Car controllers that can be
-// controlled read them every physics step.
+// The player's driving inputs, from several sources at once: the keyboard
+// (desktop convenience), the scenario command `drive`, and the on-screen
+// controls (touch buttons or steering wheel). Car controllers that can be
+// controlled read the combination every physics step.
 namespace svc {
 
-struct DrivingInput {
-  float throttle = 0.f;  // 0..1
+struct DriveAxes {
+  float throttle = 0.f;  // -1 (reverse) .. 1
   float brake = 0.f;     // 0..1
   float steer = 0.f;     // -1 (left) .. 1 (right)
   bool handbrake = false;
-  // Throttle below zero from a script or the keyboard means reverse.
-  static DrivingInput& Current();
+};
+
+enum class InputSource { Keyboard, Script, Count };
+
+class DrivingInput {
+ public:
+  // A source's current values; it keeps them until it changes them.
+  static DriveAxes& Of(InputSource source);
+  // Every source together with the on-screen controls, clamped.
+  static DriveAxes Combined();
   static void Clear();
 };
 

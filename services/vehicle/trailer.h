@@ -22,7 +22,12 @@ class Trailer : public eng::Component {
   void Detach();
   bool attached() const { return static_cast<bool>(attachedTo); }
 
+  // Seats the trailer behind its attach point (after the towing vehicle was
+  // placed somewhere else); done by itself when the two end up far apart.
+  void SnapBehind();
+
   void Start() override;
+  void FixedUpdate() override;
   static void Bind(eng::TypeBuilder<Trailer>& t);
 };
 

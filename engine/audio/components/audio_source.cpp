@@ -35,7 +35,7 @@ void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
       .op("SetMute", &AudioSource::SetMute);
 }
 
-void AudioSource::Awake() {
+void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 

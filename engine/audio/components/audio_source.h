@@ -19,7 +19,7 @@ class AudioSource : public Component {
   audio::ClipPtr clip;
   float volume = 1.f;
   bool loop = false;
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays whenever it becomes enabled and active
   bool mute = false;
 
   // Plays the clip from the start, restarting it if it is playing.
@@ -34,7 +34,7 @@ class AudioSource : public Component {
   // A clip played once at a world position at the given volume.
   static void PlayClipAtPoint(const audio::ClipPtr& clip, Vec3 position, float volume = 1.f);
 
-  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   static void Bind(TypeBuilder<AudioSource>& t);

@@ -56,7 +56,8 @@ void Collider::Attach() {
 void Collider::Detach() {
   PhysicsSystem* sys = PhysicsSystem::Find(engine());
   if (!sys) return;
-  if (!collider_.IsNull()) sys->world().RemoveCollider(collider_);
+  // The body may have gone first and taken its colliders with it.
+  if (!collider_.IsNull() && sys->world().IsValid(collider_)) sys->world().RemoveCollider(collider_);
   collider_ = {};
   if (!ownBody_.IsNull()) {
     sys->UnregisterStatic(this);

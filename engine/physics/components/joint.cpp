@@ -56,7 +56,7 @@ void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
   PhysicsSystem* sys = PhysicsSystem::Find(engine());
   if (!sys) return;
   if (!joint_.IsNull()) {
-    sys->world().DestroyJoint(joint_);
+    if (sys->world().IsValid(joint_)) sys->world().DestroyJoint(joint_);
     joint_ = {};
   }
   if (isActiveAndEnabled() && started()) Create();
@@ -73,7 +73,9 @@ void ConfigurableJoint::OnDisable() {
 }
 
 void ConfigurableJoint::OnDestroy() {
-  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !joint_.IsNull()) sys->world().DestroyJoint(joint_);
+  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !joint_.IsNull() && sys->world().IsValid(joint_)) {
+    sys->world().DestroyJoint(joint_);
+  }
   joint_ = {};
 }
 

@@ -1,0 +1,312 @@
+#include "content/gameplay/gameplay_scene.h"
+
+#include "content/gameplay/gameplay_ui.h"
+#include "content/prefabs/assets.h"
+#include "content/prefabs/motion.h"
+#include "content/prefabs/sound.h"
+#include "content/prefabs/vehicles.h"
+#include "engine/audio/components/audio_source.h"
+#include "engine/render/model/render_model.h"
+#include "engine/ui/ui_builder.h"
+#include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_manager.h"
+#include "game/open_world/trackter_data.h"
+#include "game/vehicle/paintable_mesh_set.h"
+#include "game/vehicle/vehicle_manager.h"
+#include "services/arrows/target_arrows.h"
+#include "services/vehicle/driving_scene_manager.h"
+#include "services/vehicle/follow_camera.h"
+
+namespace content {
+namespace {
+
+eng::GameObject* SpotObject(eng::Engine& engine, eng::GameObject* parent, const std::string& name, const Spot& s) {
+  eng::GameObject* go = engine.CreateObject(name, parent);
+  Place(go, s.position, s.yaw);
+  return go;
+}
+
+eng::audio::ClipPtr Clip(eng::Engine& engine, const char* name) {
+  eng::AudioSystem* sys = eng::AudioSystem::Of(engine);
+  return sys ? sys->Clip(name) : nullptr;
+}
+
+// Everything a gameplay scene shares: controllers, UI, the player's
+// tractor and trolley, camera, sound, records.
+struct Core {
+  game::GameManager* gm = nullptr;
+  game::LevelManager* lm = nullptr;
+  GameplayUi ui;
+  VehicleParts tractor;
+  TrolleyParts trolley;
+  eng::GameObject* environment = nullptr;
+  eng::GameObject* levels = nullptr;
+  eng::GameObject* goals = nullptr;
+  eng::GameObject* spots = nullptr;
+};
+
+Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex) {
+  Core c;
+  eng::RenderSettings::SetSkybox(eng::MakeMaterial("Sky", LookFor(weather).sky));
+  eng::RenderSettings::UpdateEnvironment();
+
+  // The controller first, then the sequencer: starts run in creation order.
+  c.gm = engine.CreateObject("GameManager")->AddComponent<game::GameManager>();
+  c.lm = engine.CreateObject("LevelManager")->AddComponent<game::LevelManager>();
+  c.gm->LevelManagerRef = c.lm;
+  c.lm->GameManagerRef = c.gm;
+  c.gm->duration = 1.f;
+
+  BuildSoundManager(engine);  // a copy: the one from an earlier scene stays
+  engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
+  engine.CreateObject("DrivingSceneManager")->AddComponent<svc::DrivingSceneManager>();
+
+  c.environment = engine.CreateObject("Environment");
+  FarmOptions farm;
+  farm.weather = weather;
+  farm.roads = StandardRoads();
+  farm.seed = weather == Weather::Desert ? 7u : 3u;
+  BuildFarm(engine, c.environment, farm);
+  BuildAmbientSounds(engine, c.environment);
+  // The controller brings the environment in when it wakes.
+  c.environment->SetActive(false);
+
+  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
+  const Spot first = layout.levels[start].tractor;
+  c.tractor = BuildTractor(engine, "Tractor", first.position, first.yaw);
+  c.trolley = BuildTrolley(engine, "Trolly", &c.tractor);
+
+  eng::GameObject* cam = engine.CreateObject("RccCam");
+  cam->AddComponent<eng::Camera>();
+  auto* follow = cam->AddComponent<svc::FollowCamera>();
+  follow->target = c.tractor.root;
+  follow->autoFocus = true;
+
+  eng::GameObject* winCut = engine.CreateObject("WinCutScene", c.tractor.root);
+  winCut->transform().SetLocalPosition(eng::Vec3(0.f, 3.5f, 0.f));
+  for (int i = 0; i < 3; ++i) {
+    eng::GameObject* burst = engine.CreateObject("Confetti" + std::to_string(i), winCut);
+    burst->transform().SetLocalPosition(eng::Vec3((i - 1) * 2.f, 0.f, 0.f));
+    auto* ps = burst->AddComponent<eng::ParticleSystem>();
+    ps->emissionRate = 40.f;
+    ps->startSpeed = 4.f;
+    ps->spread = 2.f;
+    ps->gravity = -4.f;
+    ps->startSize = 0.3f;
+    ps->endSize = 0.2f;
+    const eng::Color colors[3] = {eng::Color::Hex("#FFD54F"), eng::Color::Hex("#29B6F6"), eng::Color::Hex("#E53935")};
+    ps->startColor = colors[i];
+    ps->endColor = eng::Color(colors[i].r, colors[i].g, colors[i].b, 0.f);
+  }
+  winCut->SetActive(false);
+
+  c.ui = BuildGameplayUi(engine, c.gm);
+  game::GameManager& gm = *c.gm;
+  gm.PausePanel = c.ui.pausePanel;
+  gm.RccCanvas = c.ui.rccCanvas;
+  gm.RccCanvas_Parent = c.ui.rccCanvasParent;
+  gm.LevelComplete = c.ui.levelComplete;
+  gm.LevelFail = c.ui.levelFail;
+  gm.LoadingPanel = c.ui.loadingPanel;
+  gm.SliderSound = c.ui.volumeSlider;
+  for (eng::GameObject* b : c.ui.gameplayButtons) gm.AllGamePlayButtons.push_back(b);
+  gm.FadeObject = c.ui.fade;
+  gm.FadeObjectIn = c.ui.fadeIn;
+  gm.Tracketer = c.tractor.root;
+  gm.MyTrolly = c.trolley.root;
+  gm.HintBG = c.ui.hintBG;
+  gm.hint_Text = c.ui.hintText;
+  gm.ControlsBG = c.ui.controlsBG;
+  gm.CustomizationBG = c.ui.customizationBG;
+  gm.WeatherBG = c.ui.weatherBG;
+  gm.WinCutScene = winCut;
+  gm.Environment = c.environment;
+  for (eng::ui::Text* t : c.ui.coinTexts) gm.Coins.push_back(t);
+  gm.GerenraCanvas = c.ui.generalCanvas;
+  gm.RccCam = cam;
+  gm.NotEnoughCoins_Hilux = c.ui.notEnoughCoins;
+
+  game::LevelManager& lm = *c.lm;
+  lm.Timer = c.ui.timer;
+  lm.timerText = c.ui.timerText;
+  lm.LevelNumber = c.ui.levelNumber;
+  lm.Level = c.ui.levelBanner;
+  lm.levelTimeLimits = TimeLimitsFor(layout);
+  lm.CutScene = engine.CreateObject("CutScene");
+  lm.CutScene->SetActive(false);
+  lm.CutSceneWaitTime = 3.f;
+
+  // Records for the paint editor: entry 0 the body, entry 1 the rims.
+  eng::GameObject* vmObject = engine.CreateObject("VehicleManager");
+  auto* vm = vmObject->AddComponent<game::VehicleManager>();
+  auto* paintable = vmObject->AddComponent<game::PaintableMeshSet>();
+  vm->ColorController = paintable;
+  game::PlayerData body, rims;
+  body.Car = c.tractor.root;
+  rims.Car = c.tractor.root;
+  for (eng::MeshRenderer* r : c.tractor.bodyMeshes) body.MeshRenderCarbody.push_back(r);
+  for (eng::MeshRenderer* r : c.tractor.rimMeshes) rims.MeshRenderCarbody.push_back(r);
+  vm->Car_Data = {body, rims};
+  gm.vehicleManager = vm;
+
+  c.levels = engine.CreateObject("Levels");
+  c.goals = engine.CreateObject("Goals");
+  c.spots = engine.CreateObject("Spots");
+  for (std::size_t i = 0; i < layout.trolleySpots.size(); ++i) {
+    gm.Trolly_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TrolleyStart", i), layout.trolleySpots[i]));
+  }
+  return c;
+}
+
+// A level: its goal (stop, hide controls, arrive; win sequence; pay) and pickups.
+eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, std::size_t index, bool openWorld) {
+  eng::GameObject* level = engine.CreateObject(l.name.empty() ? eng::Cat("Level", index + 1) : l.name, c.levels);
+  // The goal sits beside the level, not in it: it comes with its level and
+  // stays armed after the win hides the level, so a later entry still runs.
+  eng::GameObject* goal = BuildGoal(engine, c.goals, l.goal.position, l.goalRadius);
+  goal->SetName(eng::Cat("Goal", index + 1));
+  goal->SetActive(false);
+  level->AddComponent<ActivateWith>()->targets.push_back(goal);
+  auto* lc = goal->GetComponent<game::LevelController>();
+  lc->OnStartEvent.Add(lc, "LevelEndingPoint");
+  lc->OnMidEvent.Add(c.gm, "WinScene");
+  lc->OnEndEvent.Add(lc, "Levelwin");
+  if (!openWorld) {
+    const eng::audio::ClipPtr coinClip = Clip(engine, "coin");
+    const eng::audio::ClipPtr ringClip = Clip(engine, "ring");
+    eng::GameObject* pickups = engine.CreateObject("Pickups", level);
+    for (const eng::Vec3& p : l.coins) BuildLevelCoin(engine, pickups, p, coinClip);
+    for (const eng::Vec3& p : l.rings) BuildRing(engine, pickups, p, ringClip);
+  }
+  level->SetActive(false);
+  c.gm->Tracker_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TractorStart", index), l.tractor));
+  c.gm->Tracker_Poisiton_Attaching.push_back(SpotObject(engine, c.spots, eng::Cat("TractorAttach", index), l.attach));
+  return level;
+}
+
+}  // namespace
+
+void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather weather) {
+  const int sceneValue = eng::Prefs::GetInt(game::keys::kSceneValue, 0);
+  const char* key = game::LevelKeyFor(sceneValue);
+  const int levelIndex = key ? eng::Prefs::GetInt(key, 0) : 0;
+  Core c = BuildCore(engine, layout, weather, levelIndex);
+  for (std::size_t i = 0; i < layout.levels.size(); ++i) {
+    c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
+  }
+  // The hint side panel tells the saved level's hint.
+  if (c.ui.hintText) {
+    const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
+    c.ui.hintText->text = layout.levels[shown].hint;
+  }
+}
+
+void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
+  Core c = BuildCore(engine, layout, Weather::Forest, 0);
+  game::GameManager& gm = *c.gm;
+  for (std::size_t i = 0; i < layout.levels.size(); ++i) {
+    c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, true));
+  }
+  // Pick panels: the offer a pick point writes shows one of these.
+  eng::GameObject* panels = engine.FindByPath("PanelsCanvas");
+  auto pickPanel = [&](const char* name, const char* title) {
+    eng::ui::Panel panel = eng::ui::MakePanel(
+        panels, name, title, eng::ui::Placement::At({0.5f, 1.f}, {620.f, 230.f}, {0.f, -200.f}, {0.5f, 1.f}), false);
+    eng::ui::MakeText(panel.body, "Price", eng::ui::Placement::Fill(), "2000 coins, or watch a video",
+                      eng::ui::BodyText(28.f));
+    panel.root->SetActive(false);
+    return panel.root;
+  };
+  gm.OpenWorldTracterSelectPopupPanel = pickPanel("OpenWorldTracterSelectPopupPanel", "Take this tractor?");
+  gm.OpenWorldVehiclePick = pickPanel("OpenWorldVehiclePick", "Take this tractor?");
+  gm.OpenWorldHiluxPick = pickPanel("OpenWorldHiluxPick", "Take the pickup truck?");
+  gm.currentTriggerTrackterData.resize(2);
+
+  eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
+  gm.OpenWorldTracter_PickUps = pickups;
+  gm.Levels_Particles = engine.CreateObject("Levels_Particles");
+  int n = 0;
+  for (const Spot& s : layout.tractorPickPoints) {
+    eng::GameObject* point = BuildPickPoint(engine, pickups, eng::Cat("TractorPick", n), s.position, s.yaw,
+                                            eng::Color::Hex("#43A047"));
+    auto* data = point->AddComponent<game::TrackterData>();
+    VehicleParts waiting = BuildTractor(engine, eng::Cat("PickTractor", n), s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw,
+                                        point);
+    waiting.root->SetTag("Tractor");
+    waiting.root->SetActive(false);
+    data->Trackter = waiting.root;
+    data->isTractor = true;
+    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
+    camera->SetActive(false);
+    data->Camera_Customization = camera;
+    data->WinCutScene = engine.CreateObject("WinCutScene", point);
+    data->WinCutScene->SetActive(false);
+    game::OpenWorldTrackterData body, rims;
+    body.Car = waiting.root;
+    rims.Car = waiting.root;
+    for (eng::MeshRenderer* r : waiting.bodyMeshes) body.MeshRenderCarbody.push_back(r);
+    for (eng::MeshRenderer* r : waiting.rimMeshes) rims.MeshRenderCarbody.push_back(r);
+    data->openWorldTrackterData = {body, rims};
+    ++n;
+  }
+  for (const Spot& s : layout.pickupTruckPickPoints) {
+    eng::GameObject* point = BuildPickPoint(engine, pickups, "HiluxPick", s.position, s.yaw, eng::Color::Hex("#1E88E5"));
+    auto* data = point->AddComponent<game::TrackterData>();
+    VehicleParts truck = BuildPickupTruck(engine, "Hilux", s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw, point);
+    truck.root->SetActive(false);
+    data->Trackter = truck.root;
+    data->isTractor = false;
+    data->Level_Play = 0;
+    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
+    camera->SetActive(false);
+    data->Camera_Customization = camera;
+    data->WinCutScene = engine.CreateObject("WinCutScene", point);
+    data->WinCutScene->SetActive(false);
+    game::OpenWorldTrackterData body;
+    body.Car = truck.root;
+    for (eng::MeshRenderer* r : truck.bodyMeshes) body.MeshRenderCarbody.push_back(r);
+    data->openWorldTrackterData = {body};
+  }
+  eng::GameObject* coins = engine.CreateObject("OpenWorldCoins");
+  for (const eng::Vec3& p : layout.openWorldCoins) BuildOpenWorldCoin(engine, coins, p);
+}
+
+SceneLayout DefaultTimedLayout(const char* scene) {
+  SceneLayout s;
+  s.scene = scene;
+  s.trolleySpots = {Spot{{0.f, 0.6f, -107.f}, 0.f}};
+  for (int i = 0; i < 6; ++i) {
+    LevelLayout l;
+    l.name = eng::Cat("Level", i + 1);
+    l.timeLimit = 60.f + 10.f * static_cast<float>(i);
+    l.tractor = Spot{{0.f, 1.f, -100.f + 30.f * static_cast<float>(i)}, 0.f};
+    l.attach = l.tractor;
+    l.goal = Spot{{0.f, 0.f, -60.f + 30.f * static_cast<float>(i)}, 0.f};
+    l.coins = {l.tractor.position + eng::Vec3(0.f, 0.f, 15.f)};
+    l.rings = {l.tractor.position + eng::Vec3(0.f, 1.f, 25.f)};
+    s.levels.push_back(l);
+  }
+  return s;
+}
+
+SceneLayout DefaultOpenWorldLayout() {
+  SceneLayout s;
+  s.scene = "OpenWorldFarmingForest";
+  s.missionTimeLimit = 120.f;
+  LevelLayout m;
+  m.name = "Mission1";
+  m.timeLimit = 120.f;
+  m.tractor = Spot{{0.f, 1.f, -10.f}, 0.f};
+  m.attach = m.tractor;
+  m.goal = Spot{{60.f, 0.f, 60.f}, 0.f};
+  s.levels.push_back(m);
+  s.trolleySpots = {Spot{{0.f, 0.6f, -17.f}, 0.f}};
+  s.tractorPickPoints = {Spot{{20.f, 0.f, 10.f}, 90.f}, Spot{{-30.f, 0.f, 40.f}, 180.f}, Spot{{50.f, 0.f, -30.f}, 0.f}};
+  s.pickupTruckPickPoints = {Spot{{-20.f, 0.f, -40.f}, 0.f}};
+  s.openWorldCoins = {{0.f, 1.f, 10.f}, {10.f, 1.f, 0.f}, {-10.f, 1.f, 0.f}};
+  return s;
+}
+
+}  // namespace content

@@ -1,0 +1,179 @@
+#include "content/prefabs/vehicles.h"
+
+#include "content/prefabs/assets.h"
+#include "engine/physics/components/colliders.h"
+#include "engine/physics/components/joint.h"
+
+namespace content {
+namespace pal = eng::palette;
+
+namespace {
+
+eng::MeshPtr BoxMesh() {
+  return SharedMesh("box", [] { return eng::meshgen::Box(glm::vec3(1.f)); });
+}
+eng::MeshPtr CylinderMesh() {
+  return SharedMesh("cylinder", [] { return eng::meshgen::Cylinder(0.5f, 1.f, 14); });
+}
+eng::MeshPtr WheelMesh(float radius, float width) {
+  const std::string key = eng::Cat("wheel_", radius, "_", width);
+  return SharedMesh(key, [=] {
+    eng::meshgen::WheelOptions w;
+    w.radius = radius;
+    w.width = width;
+    w.rimColor = glm::vec3(1.f);  // white tint: the renderer's colour paints the rim
+    return eng::meshgen::Wheel(w);
+  });
+}
+
+eng::GameObject* AddWheel(eng::Engine& engine, VehicleParts& parts, const std::string& name, eng::Vec3 local,
+                          float radius, float width, bool steer, bool drive) {
+  eng::GameObject* wheel = engine.CreateObject(name, parts.root);
+  wheel->transform().SetLocalPosition(local);
+  auto* r = wheel->AddComponent<eng::MeshRenderer>();
+  r->mesh = WheelMesh(radius, width);
+  r->sharedMaterial = SharedMaterial("Rim", ToColor(pal::kRimYellow));
+  parts.rimMeshes.push_back(r);
+  // Two dust emitters per wheel, started by the surface effects.
+  for (const char* dust : {"DustLeft", "DustRight"}) {
+    eng::GameObject* d = engine.CreateObject(dust, wheel);
+    d->transform().SetLocalPosition(eng::Vec3(dust[4] == 'L' ? -width * 0.4f : width * 0.4f, -radius + 0.1f, -0.2f));
+    auto* ps = d->AddComponent<eng::ParticleSystem>();
+    ps->playOnAwake = false;
+  }
+  parts.wheels.push_back(wheel);
+  parts.controller->wheels.push_back(svc::WheelSetup{wheel, steer, drive, radius});
+  return wheel;
+}
+
+}  // namespace
+
+VehicleParts BuildTractor(eng::Engine& engine, const std::string& name, eng::Vec3 position, float yaw,
+                          eng::GameObject* parent) {
+  VehicleParts parts;
+  parts.root = engine.CreateObject(name, parent);
+  parts.root->SetTag("Player");
+  parts.root->transform().SetLocalPositionAndRotation(position, eng::QuatFromEuler(eng::Vec3(0.f, yaw, 0.f)));
+  auto* rb = parts.root->AddComponent<eng::Rigidbody>();
+  rb->mass = kTractorMass;
+  rb->drag = 0.05f;
+  rb->angularDrag = 0.5f;
+  rb->neverSleep = true;
+  auto* box = parts.root->AddComponent<eng::BoxCollider>();
+  box->size = eng::Vec3(1.7f, 0.9f, 3.3f);
+  box->center = eng::Vec3(0.f, 1.05f, 0.1f);
+  parts.controller = parts.root->AddComponent<svc::CarController>();
+
+  const eng::MaterialPtr paint = SharedMaterial("TractorBody", ToColor(pal::kTractorBody));
+  const eng::MaterialPtr glass = SharedMaterial("CabGlass", ToColor(pal::kCabGlass));
+  const eng::MaterialPtr dark = SharedMaterial("Chassis", eng::Color(0.18f, 0.18f, 0.18f, 1.f));
+  const eng::MaterialPtr yellow = SharedMaterial("Rim", ToColor(pal::kRimYellow));
+
+  // Paintable body: bonnet, rear fenders, cab frame and roof.
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "Bonnet", BoxMesh(), paint, {0.f, 1.15f, 0.9f}, {}, {1.1f, 0.8f, 1.9f}));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "FenderLeft", BoxMesh(), paint, {-0.95f, 1.55f, -0.9f}, {}, {0.55f, 0.12f, 1.5f}));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "FenderRight", BoxMesh(), paint, {0.95f, 1.55f, -0.9f}, {}, {0.55f, 0.12f, 1.5f}));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "CabBase", BoxMesh(), paint, {0.f, 1.25f, -0.8f}, {}, {1.3f, 0.7f, 1.4f}));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "Roof", BoxMesh(), paint, {0.f, 2.75f, -0.8f}, {}, {1.5f, 0.1f, 1.6f}));
+  AddMesh(parts.root, "Cab", BoxMesh(), glass, {0.f, 2.1f, -0.8f}, {}, {1.3f, 1.2f, 1.3f});
+  AddMesh(parts.root, "Chassis", BoxMesh(), dark, {0.f, 0.75f, 0.2f}, {}, {0.8f, 0.35f, 3.4f});
+  AddMesh(parts.root, "Grille", BoxMesh(), dark, {0.f, 1.15f, 1.86f}, {}, {0.9f, 0.6f, 0.05f});
+  AddMesh(parts.root, "Exhaust", CylinderMesh(), dark, {0.35f, 1.55f, 1.3f}, {}, {0.12f, 1.3f, 0.12f});
+  AddMesh(parts.root, "ExhaustCap", CylinderMesh(), yellow, {0.35f, 2.85f, 1.3f}, {}, {0.16f, 0.06f, 0.16f});
+
+  // Big rear wheels drive; small front wheels steer.
+  AddWheel(engine, parts, "WheelFL", {-0.8f, 0.45f, 1.25f}, 0.45f, 0.3f, true, false);
+  AddWheel(engine, parts, "WheelFR", {0.8f, 0.45f, 1.25f}, 0.45f, 0.3f, true, false);
+  AddWheel(engine, parts, "WheelRL", {-0.95f, 0.75f, -0.9f}, 0.75f, 0.5f, false, true);
+  AddWheel(engine, parts, "WheelRR", {0.95f, 0.75f, -0.9f}, 0.75f, 0.5f, false, true);
+
+  eng::GameObject* hitch = engine.CreateObject("Hitch", parts.root);
+  hitch->transform().SetLocalPosition(eng::Vec3(0.f, 0.6f, -1.9f));
+  parts.hitch = hitch->AddComponent<svc::TrailerAttachPoint>();
+  AddMesh(hitch, "HitchBar", BoxMesh(), dark, {0.f, 0.f, 0.15f}, {}, {0.15f, 0.12f, 0.4f});
+  return parts;
+}
+
+TrolleyParts BuildTrolley(eng::Engine& engine, const std::string& name, const VehicleParts* tractor) {
+  TrolleyParts parts;
+  parts.root = engine.CreateObject(name);
+  parts.root->SetTag("Trolly");
+  auto* rb = parts.root->AddComponent<eng::Rigidbody>();
+  rb->mass = kTrolleyMass;
+  rb->drag = 0.1f;
+  rb->angularDrag = 0.5f;
+  rb->friction = 0.05f;
+  rb->neverSleep = true;
+  auto* box = parts.root->AddComponent<eng::BoxCollider>();
+  box->size = eng::Vec3(1.9f, 0.8f, 2.8f);
+  box->center = eng::Vec3(0.f, 0.45f, 0.f);
+  auto* joint = parts.root->AddComponent<eng::ConfigurableJoint>();
+  joint->anchor = eng::Vec3(0.f, 0.6f, 1.95f);  // the drawbar's tip
+  joint->angularXMotion = eng::JointMotion::Limited;
+  joint->angularYMotion = eng::JointMotion::Free;
+  joint->angularZMotion = eng::JointMotion::Locked;
+  joint->angularLimitDegrees = 25.f;
+  parts.trailer = parts.root->AddComponent<svc::Trailer>();
+
+  const eng::MaterialPtr orange = SharedMaterial("Trolley", ToColor(pal::kTrolley));
+  const eng::MaterialPtr wood = SharedMaterial("TrolleyWood", ToColor(pal::kWood), "wood");
+  const eng::MaterialPtr dark = SharedMaterial("Chassis", eng::Color(0.18f, 0.18f, 0.18f, 1.f));
+  const eng::MaterialPtr straw = SharedMaterial("Straw", ToColor(pal::kStraw), "straw");
+  AddMesh(parts.root, "Bed", BoxMesh(), orange, {0.f, 0.95f, 0.f}, {}, {2.0f, 0.2f, 2.9f});
+  AddMesh(parts.root, "SideLeft", BoxMesh(), wood, {-0.95f, 1.35f, 0.f}, {}, {0.1f, 0.6f, 2.9f});
+  AddMesh(parts.root, "SideRight", BoxMesh(), wood, {0.95f, 1.35f, 0.f}, {}, {0.1f, 0.6f, 2.9f});
+  AddMesh(parts.root, "SideFront", BoxMesh(), wood, {0.f, 1.35f, 1.4f}, {}, {2.0f, 0.6f, 0.1f});
+  AddMesh(parts.root, "SideBack", BoxMesh(), wood, {0.f, 1.35f, -1.4f}, {}, {2.0f, 0.6f, 0.1f});
+  AddMesh(parts.root, "Drawbar", BoxMesh(), dark, {0.f, 0.65f, 1.7f}, {}, {0.15f, 0.12f, 0.6f});
+  const eng::MeshPtr bale = SharedMesh("haybale", [] { return eng::meshgen::HayBale(0.45f, 0.9f); });
+  AddMesh(parts.root, "Load", bale, straw, {0.f, 1.05f, 0.4f}, {0.f, 90.f, 0.f});
+  AddMesh(parts.root, "Load2", bale, straw, {0.f, 1.05f, -0.6f}, {0.f, 90.f, 0.f});
+  const eng::MeshPtr wheel = WheelMesh(0.45f, 0.3f);
+  const eng::MaterialPtr rim = SharedMaterial("Rim", ToColor(pal::kRimYellow));
+  AddMesh(parts.root, "WheelLeft", wheel, rim, {-1.1f, 0.45f, -0.3f});
+  AddMesh(parts.root, "WheelRight", wheel, rim, {1.1f, 0.45f, -0.3f});
+
+  if (tractor && tractor->hitch) {
+    parts.trailer->attachedTo = tractor->hitch;
+    // Seat it behind the hitch now, so the joint starts satisfied.
+    const eng::Transform& h = tractor->hitch->transform();
+    const eng::Quat rot = tractor->root->transform().rotation();
+    parts.root->transform().SetPositionAndRotation(h.position() - rot * joint->anchor + eng::Vec3(0.f, 0.05f, 0.f), rot);
+  }
+  return parts;
+}
+
+VehicleParts BuildPickupTruck(eng::Engine& engine, const std::string& name, eng::Vec3 position, float yaw,
+                              eng::GameObject* parent) {
+  VehicleParts parts;
+  parts.root = engine.CreateObject(name, parent);
+  parts.root->SetTag("Hilux");
+  parts.root->transform().SetLocalPositionAndRotation(position, eng::QuatFromEuler(eng::Vec3(0.f, yaw, 0.f)));
+  auto* rb = parts.root->AddComponent<eng::Rigidbody>();
+  rb->mass = 1800.f;
+  rb->drag = 0.05f;
+  rb->angularDrag = 0.5f;
+  rb->neverSleep = true;
+  auto* box = parts.root->AddComponent<eng::BoxCollider>();
+  box->size = eng::Vec3(1.8f, 0.9f, 4.6f);
+  box->center = eng::Vec3(0.f, 1.0f, 0.f);
+  parts.controller = parts.root->AddComponent<svc::CarController>();
+  parts.controller->tuning.topSpeedKmh = 60.f;
+  parts.controller->tuning.engineTorque = 280.f;
+
+  const eng::MaterialPtr white = SharedMaterial("PickupBody", eng::Color(0.96f, 0.96f, 0.96f, 1.f));
+  const eng::MaterialPtr red = SharedMaterial("PickupStripe", ToColor(pal::kBarnRed));
+  const eng::MaterialPtr glass = SharedMaterial("CabGlass", ToColor(pal::kCabGlass));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "Body", BoxMesh(), white, {0.f, 1.0f, 0.f}, {}, {1.9f, 0.7f, 4.7f}));
+  parts.bodyMeshes.push_back(AddMesh(parts.root, "CabBody", BoxMesh(), white, {0.f, 1.6f, 0.4f}, {}, {1.8f, 0.6f, 1.9f}));
+  AddMesh(parts.root, "Windows", BoxMesh(), glass, {0.f, 1.75f, 0.4f}, {}, {1.82f, 0.4f, 1.7f});
+  AddMesh(parts.root, "StripeLeft", BoxMesh(), red, {-0.96f, 1.05f, 0.f}, {}, {0.02f, 0.15f, 4.5f});
+  AddMesh(parts.root, "StripeRight", BoxMesh(), red, {0.96f, 1.05f, 0.f}, {}, {0.02f, 0.15f, 4.5f});
+  AddWheel(engine, parts, "WheelFL", {-0.85f, 0.42f, 1.45f}, 0.42f, 0.3f, true, false);
+  AddWheel(engine, parts, "WheelFR", {0.85f, 0.42f, 1.45f}, 0.42f, 0.3f, true, false);
+  AddWheel(engine, parts, "WheelRL", {-0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
+  AddWheel(engine, parts, "WheelRR", {0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
+  return parts;
+}
+
+}  // namespace content

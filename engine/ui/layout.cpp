@@ -1,0 +1,144 @@
+#include "engine/ui/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+
+namespace eng::ui {
+namespace {
+
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Once per object: a broken rectangle would otherwise log every frame.
+void WarnOnce(const GameObject& go, std::string_view what) {
+  static std::unordered_set<uint64_t> warned;
+  const ObjectId id = go.id();
+  const uint64_t key = (static_cast<uint64_t>(id.index) << 32) | id.generation;
+  if (warned.insert(key).second) LogWarning(Cat("UI '", go.name(), "': ", what));
+}
+
+Rect Apply(const UIRect& r, const Rect& p, float scale) {
+  const float x0 = p.x + r.anchorMin.x * p.width + r.offsetMin.x * scale;
+  const float y0 = p.y + r.anchorMin.y * p.height + r.offsetMin.y * scale;
+  const float x1 = p.x + r.anchorMax.x * p.width + r.offsetMax.x * scale;
+  const float y1 = p.y + r.anchorMax.y * p.height + r.offsetMax.y * scale;
+  return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Rect Scrolled(const ScrollView& sv, const Rect& view, Rect content) {
+  Vec2 n = sv.normalizedPosition;
+  if (!Finite(n)) n = {0.f, 1.f};
+  n = glm::clamp(n, Vec2(0.f), Vec2(1.f));
+  if (sv.horizontal) {
+    const float over = content.width - view.width;
+    if (over > 0) content.x = view.x - n.x * over;
+  }
+  if (sv.vertical) {
+    const float over = content.height - view.height;
+    if (over > 0) content.y = view.y - (1.f - n.y) * over;
+  }
+  return content;
+}
+
+bool HasCanvasAbove(const GameObject& go) {
+  for (const GameObject* p = go.parent(); p; p = p->parent()) {
+    if (p->GetComponent<Canvas>()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+float CanvasScale(float width, float height, float matchWidthOrHeight) {
+  if (!(width > 0 && height > 0)) return 1.f;
+  const float m = std::isnan(matchWidthOrHeight) ? 0.5f : std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  const float logW = std::log2(width / kReferenceWidth);
+  const float logH = std::log2(height / kReferenceHeight);
+  return std::exp2(logW + (logH - logW) * m);
+}
+
+void Layout::Compute(const Engine& engine, float width, float height) {
+  nodes_.clear();
+  index_.clear();
+  width_ = width;
+  height_ = height;
+  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+
+  std::vector<Canvas*> roots;
+  engine.ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    Canvas* c = go.GetComponent<Canvas>();
+    if (c && c->enabled() && !HasCanvasAbove(go)) roots.push_back(c);
+  });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+  const Rect window{0.f, 0.f, width, height};
+  std::vector<Scroller> scrollers;
+  for (Canvas* c : roots) {
+    Visit(*c->gameObject(), -1, *c, CanvasScale(width, height, c->matchWidthOrHeight), window, window, false,
+          scrollers);
+  }
+}
+
+void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale, const Rect& parentRect,
+                   const Rect& clip, bool clipped, std::vector<Scroller>& scrollers) {
+  if (!go.activeInHierarchy()) return;
+  const bool root = parent < 0;
+  Rect rect = parentRect;
+  if (!root) {
+    if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    if (const UIRect* r = go.GetComponent<UIRect>()) {
+      if (Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax)) {
+        rect = Apply(*r, parentRect, scale);
+      } else {
+        WarnOnce(go, "its UIRect has a NaN or infinite anchor or offset; it takes its parent's rectangle");
+      }
+    }
+    for (auto it = scrollers.rbegin(); it != scrollers.rend(); ++it) {
+      if (it->view->content.get() == &go) {
+        rect = Scrolled(*it->view, it->rect, rect);
+        break;
+      }
+    }
+  }
+
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(LayoutNode{&go, rect, clip, clipped, &canvas, scale, parent});
+  index_[&go] = index;
+
+  Rect childClip = clip;
+  bool childClipped = clipped;
+  bool scrolling = false;
+  if (const ScrollView* sv = go.GetComponent<ScrollView>(); sv && sv->enabled()) {
+    childClip = clipped ? clip.Intersect(rect) : rect;
+    childClipped = true;
+    scrollers.push_back(Scroller{sv, rect});
+    scrolling = true;
+  }
+  // By index: the list is not edited during layout, but stay safe if it were.
+  for (std::size_t i = 0; i < go.children().size(); ++i) {
+    Visit(*go.children()[i], index, canvas, scale, rect, childClip, childClipped, scrollers);
+  }
+  if (scrolling) scrollers.pop_back();
+}
+
+const LayoutNode* Layout::Find(const GameObject* object) const {
+  const int i = IndexOf(object);
+  return i < 0 ? nullptr : &nodes_[static_cast<std::size_t>(i)];
+}
+
+int Layout::IndexOf(const GameObject* object) const {
+  auto it = index_.find(object);
+  return it == index_.end() ? -1 : it->second;
+}
+
+std::optional<Rect> Layout::RectOf(const GameObject* object) const {
+  if (const LayoutNode* n = Find(object)) return n->rect;
+  return std::nullopt;
+}
+
+}  // namespace eng::ui

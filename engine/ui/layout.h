@@ -1,0 +1,73 @@
+#pragma once
+// Screen rectangles of the UI for a window of width x height pixels.
+//
+// Every active Canvas with no Canvas above it is a root covering the whole
+// window. It scales the 1280x720 reference screen to the window keeping the
+// aspect: scale = 2^lerp(log2(W/1280), log2(H/720), matchWidthOrHeight),
+// so at 0.5 a wider window gets a wider canvas (W/scale reference pixels
+// across) rather than stretched widgets. Below it, a UIRect places its
+// object inside the parent's rectangle: anchors are fractions of the parent
+// (0,0 = top left), offsets are reference pixels times the scale. An object
+// without a UIRect takes its parent's rectangle. A ScrollView moves its
+// content by its normalised position and clips everything below it.
+//
+// Draw order (nodes()): canvases by sortingOrder, equal ones in scene order;
+// within a canvas depth first in child order, so later siblings are on top.
+// Inactive objects and the trees of disabled canvases are left out.
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/widgets.h"
+
+namespace eng::ui {
+
+// Window pixels per reference pixel.
+float CanvasScale(float width, float height, float matchWidthOrHeight = 0.5f);
+
+struct LayoutNode {
+  GameObject* object = nullptr;
+  Rect rect;             // window pixels
+  Rect clip;             // the part that may show (set when clipped)
+  bool clipped = false;  // inside a scroll view
+  const Canvas* canvas = nullptr;  // the root canvas it belongs to
+  float scale = 1.f;     // window pixels per reference pixel
+  int parent = -1;       // index of the parent's node; -1 for a root canvas
+
+  // Whether the point lies on the visible part of the rectangle.
+  bool Reaches(Vec2 p) const { return rect.Contains(p) && (!clipped || clip.Contains(p)); }
+};
+
+class Layout {
+ public:
+  Layout() = default;
+  Layout(const Engine& engine, float width, float height) { Compute(engine, width, height); }
+
+  // An empty or minimised window (a size that is not positive) lays out nothing.
+  void Compute(const Engine& engine, float width, float height);
+
+  // Every laid-out object, in draw order.
+  const std::vector<LayoutNode>& nodes() const { return nodes_; }
+  const LayoutNode* Find(const GameObject* object) const;
+  int IndexOf(const GameObject* object) const;  // -1 when not laid out
+  // The object's rectangle in window pixels, when it is laid out.
+  std::optional<Rect> RectOf(const GameObject* object) const;
+
+  float width() const { return width_; }
+  float height() const { return height_; }
+
+ private:
+  struct Scroller {
+    const ScrollView* view;
+    Rect rect;
+  };
+  void Visit(GameObject& go, int parent, const Canvas& canvas, float scale, const Rect& parentRect,
+             const Rect& clip, bool clipped, std::vector<Scroller>& scrollers);
+
+  std::vector<LayoutNode> nodes_;
+  std::unordered_map<const GameObject*, int> index_;
+  float width_ = 0.f;
+  float height_ = 0.f;
+};
+
+}  // namespace eng::ui

@@ -1,0 +1,162 @@
+#include "services/vehicle/car_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/components/physics_system.h"
+#include "services/vehicle/driving_input.h"
+
+namespace svc {
+namespace {
+std::vector<CarController*>& registry() {
+  static std::vector<CarController*> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<CarController*>& CarController::All() { return registry(); }
+
+void CarController::Bind(eng::TypeBuilder<CarController>& t) {
+  t.field("canControl", &CarController::canControl)
+      .field("throttleInput", &CarController::throttleInput)
+      .field("brakeInput", &CarController::brakeInput)
+      .field("steerInput", &CarController::steerInput)
+      .field("speed", &CarController::speed)
+      .field("direction", &CarController::direction)
+      .field("currentGear", &CarController::currentGear)
+      .field("steerAngle", &CarController::steerAngle)
+      .field("engineRPM", &CarController::engineRPM)
+      .field("rawEngineRPM", &CarController::rawEngineRPM)
+      .field("brakeTorque", &CarController::brakeTorque)
+      .op("SetCanControl", &CarController::SetCanControl)
+      .op("ResetVehicle", &CarController::ResetVehicle);
+}
+
+eng::phys::Vehicle* CarController::vehicle() const {
+  eng::PhysicsSystem* sys = eng::PhysicsSystem::Find(engine());
+  return sys && !vehicle_.IsNull() ? sys->world().GetVehicle(vehicle_) : nullptr;
+}
+
+const eng::phys::VehicleState* CarController::State() const {
+  const eng::phys::Vehicle* v = vehicle();
+  return v ? &v->State() : nullptr;
+}
+
+void CarController::Create() {
+  if (!vehicle_.IsNull()) return;
+  body_ = gameObject()->GetComponent<eng::Rigidbody>();
+  if (!body_) {
+    eng::LogError(eng::Cat("CarController on '", gameObject()->name(), "' needs a Rigidbody on the same object"));
+    return;
+  }
+  eng::PhysicsSystem& sys = eng::PhysicsSystem::Of(engine());
+  eng::phys::VehicleDesc desc;
+  desc.tuning = tuning;
+  const eng::Transform& root = transform();
+  for (const WheelSetup& w : wheels) {
+    if (!w.wheel) {
+      eng::LogWarning(eng::Cat("CarController on '", gameObject()->name(), "': a wheel has no object; left out"));
+      continue;
+    }
+    eng::phys::WheelDesc wd;
+    // The wheel object sits where the wheel rests; the suspension top is a
+    // rest length above it.
+    wd.restLength = 0.3f;
+    wd.maxTravel = 0.25f;
+    wd.radius = w.radius;
+    wd.connection = root.InverseTransformPoint(w.wheel->transform().position()) + eng::Vec3(0, wd.restLength, 0);
+    wd.steer = w.steer;
+    wd.drive = w.drive;
+    wd.frictionSlip = 10.5f;
+    desc.wheels.push_back(wd);
+  }
+  vehicle_ = sys.world().CreateVehicle(body_->EnsureBody(), desc);
+}
+
+void CarController::Start() { Create(); }
+
+void CarController::OnEnable() {
+  if (std::find(registry().begin(), registry().end(), this) == registry().end()) registry().push_back(this);
+  if (!vehicle_.IsNull()) ResetVehicle();
+}
+
+void CarController::OnDisable() {
+  // A disabled controller leaves the vehicle rolling with no inputs.
+  if (eng::phys::Vehicle* v = vehicle()) v->SetInputs(eng::phys::VehicleInputs{});
+  throttleInput = brakeInput = steerInput = 0.f;
+}
+
+void CarController::OnDestroy() {
+  registry().erase(std::remove(registry().begin(), registry().end(), this), registry().end());
+  if (eng::PhysicsSystem* sys = eng::PhysicsSystem::Find(engine()); sys && !vehicle_.IsNull() && sys->world().IsValid(vehicle_)) {
+    sys->world().DestroyVehicle(vehicle_);
+  }
+  vehicle_ = {};
+}
+
+void CarController::SetCanControl(bool v) {
+  canControl = v;
+  if (!v) throttleInput = brakeInput = steerInput = 0.f;
+}
+
+void CarController::SetTuning(const eng::phys::VehicleTuning& t) {
+  tuning = t;
+  if (eng::phys::Vehicle* v = vehicle()) v->SetTuning(t);
+}
+
+void CarController::ResetVehicle() {
+  if (eng::phys::Vehicle* v = vehicle()) v->Reset();
+}
+
+void CarController::FixedUpdate() {
+  eng::phys::Vehicle* v = vehicle();
+  if (!v) return;
+  if (canControl) {
+    const DriveAxes in = DrivingInput::Combined();
+    throttleInput = std::clamp(in.throttle, -1.f, 1.f);
+    brakeInput = std::clamp(in.brake, 0.f, 1.f);
+    steerInput = std::clamp(in.steer, -1.f, 1.f);
+    if (in.handbrake) brakeInput = 1.f;
+  }
+  eng::phys::VehicleInputs inputs;
+  // Throttle below zero drives backwards once the vehicle has (nearly) stopped;
+  // while it still rolls forward it brakes first.
+  const float forward = v->State().forwardSpeed;
+  if (throttleInput < 0.f) {
+    if (forward > 0.5f) {
+      inputs.brake = std::max(brakeInput, -throttleInput);
+    } else {
+      inputs.reverse = true;
+      inputs.throttle = -throttleInput;
+      inputs.brake = brakeInput;
+    }
+  } else {
+    inputs.throttle = throttleInput;
+    inputs.brake = brakeInput;
+  }
+  inputs.steering = steerInput;
+  v->SetInputs(inputs);
+}
+
+void CarController::LateUpdate() {
+  eng::phys::Vehicle* v = vehicle();
+  if (!v) return;
+  const eng::phys::VehicleState& s = v->State();
+  speed = s.speedKmh;
+  direction = s.direction;
+  currentGear = s.gear;
+  steerAngle = glm::degrees(s.steerAngle);
+  engineRPM = s.engineRpm;
+  rawEngineRPM = s.rawEngineRpm;
+  brakeTorque = s.brakeTorque;
+  // Wheel objects follow the simulated wheels (steer and roll) for drawing.
+  int index = 0;
+  for (const WheelSetup& w : wheels) {
+    if (!w.wheel) continue;
+    if (index >= v->WheelCount()) break;
+    const eng::phys::Pose p = v->GetWheelPose(index++);
+    w.wheel->transform().SetPositionAndRotation(p.position, p.rotation);
+  }
+}
+
+}  // namespace svc

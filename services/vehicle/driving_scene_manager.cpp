@@ -1,0 +1,56 @@
+#include "services/vehicle/driving_scene_manager.h"
+
+#include "services/vehicle/car_controller.h"
+
+namespace svc {
+
+const std::vector<DrivingBehavior>& DrivingBehaviors() {
+  static const std::vector<DrivingBehavior> presets = [] {
+    std::vector<DrivingBehavior> v;
+    eng::phys::VehicleTuning stock;
+    v.push_back({"stock", stock});
+    eng::phys::VehicleTuning offroad = stock;
+    offroad.tractionScale = 1.35f;
+    offroad.topSpeedKmh = 28.f;
+    offroad.engineTorque = 300.f;
+    offroad.maxSteerAngle = 0.55f;
+    v.push_back({"offroad", offroad});
+    eng::phys::VehicleTuning heavy = stock;
+    heavy.topSpeedKmh = 22.f;
+    heavy.engineTorque = 380.f;
+    heavy.steerSpeed = 1.6f;
+    heavy.brakeTorque = 2200.f;
+    v.push_back({"heavy_load", heavy});
+    eng::phys::VehicleTuning sport = stock;
+    sport.topSpeedKmh = 45.f;
+    sport.tractionScale = 0.9f;
+    sport.steerSpeed = 3.5f;
+    v.push_back({"sport", sport});
+    return v;
+  }();
+  return presets;
+}
+
+eng::Ref<DrivingSceneManager> DrivingSceneManager::Instance;
+
+void DrivingSceneManager::Bind(eng::TypeBuilder<DrivingSceneManager>& t) {
+  t.singleton(&DrivingSceneManager::Instance)
+      .field("behaviorIndex", &DrivingSceneManager::behaviorIndex)
+      .op("SetBehavior", &DrivingSceneManager::SetBehavior);
+}
+
+void DrivingSceneManager::Awake() {
+  if (!Instance) Instance = this;
+}
+
+void DrivingSceneManager::SetBehavior(int index) {
+  const auto& presets = DrivingBehaviors();
+  if (index < 0 || index >= static_cast<int>(presets.size())) {
+    eng::LogWarning(eng::Cat("Driving behaviour ", index, " does not exist (0 to ", presets.size() - 1, ")"));
+    return;
+  }
+  behaviorIndex = index;
+  for (CarController* c : CarController::All()) c->SetTuning(presets[static_cast<std::size_t>(index)].tuning);
+}
+
+}  // namespace svc

@@ -1,0 +1,41 @@
+#pragma once
+// Small scenes for the physics tests: a world with helpers to add ground and
+// boxes, and a recorder for trigger and collision events.
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace eng::phys::testing {
+
+inline constexpr float kStep = 0.02f;
+
+// Everything that happened to one (trigger, other) pair, in step order.
+struct PairHistory {
+  std::vector<ContactPhase> phases;
+  std::vector<uint64_t> steps;
+  int Count(ContactPhase p) const;
+};
+
+class TestScene {
+ public:
+  explicit TestScene(const WorldSettings& settings = {}) : world(settings) {}
+
+  // A static 400 x 1 x 400 slab with its top at y = 0.
+  BodyId AddGround(uint8_t layer = 0);
+  // A body with one box collider; mass 0 = static.
+  BodyId AddBox(glm::vec3 position, glm::vec3 half, float mass, uint64_t userData = 0,
+                bool trigger = false);
+  // Steps and records events; returns the events of the last step.
+  const StepEvents& Run(int steps);
+
+  // Trigger events recorded so far for the pair with these collider userData.
+  PairHistory Pair(uint64_t triggerUserData, uint64_t otherUserData) const;
+  int TriggerEvents(ContactPhase phase) const;
+  std::vector<CollisionEvent> collisions;
+  std::vector<TriggerEvent> triggers;
+  std::vector<uint64_t> triggerSteps;
+
+  PhysicsWorld world;
+};
+
+}  // namespace eng::phys::testing
