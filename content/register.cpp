@@ -4,6 +4,7 @@
 #include "content/gameplay/gameplay_scene.h"
 #include "content/level_data.h"
 #include "content/menus/menu_scenes.h"
+#include "content/test_ground.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -22,6 +23,7 @@ void RegisterScenes(eng::Engine& engine) {
     BuildTimedScene(e, LoadSceneLayout("desert.json", DefaultTimedLayout(kDesert)), Weather::Desert);
   });
   scenes.Register(kEngineTest, BuildEngineTestScene);
+  scenes.Register(kTestGround, BuildTestGround);
 }
 
 }  // namespace content

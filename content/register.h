@@ -12,9 +12,11 @@ inline constexpr const char* kFarmingForest = "FarmingForest";
 inline constexpr const char* kOpenWorld = "OpenWorldFarmingForest";
 inline constexpr const char* kDesert = "DesertOpenWorldFarmingForest";
 inline constexpr const char* kEngineTest = "EngineTest";
+inline constexpr const char* kTestGround = "TestGround";
 
 // Registers every scene of the game in build-list order (0 splash, 1 main
-// menu, then the gameplay scenes) and the engine's own test scene last.
+// menu, then the gameplay scenes), then the engine's test scene and the
+// vehicle test ground.
 void RegisterScenes(eng::Engine& engine);
 
 }  // namespace content
