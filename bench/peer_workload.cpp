@@ -23,6 +23,8 @@ constexpr float kRadius = 240.f;
 const float kSteerAngle = std::getenv("PEER_STEER") ? std::strtof(std::getenv("PEER_STEER"), nullptr) : -0.0108f;
 constexpr float kDriveForce = 6000.f;
 constexpr int kFrames = 3600;
+// Drag whose per-second damping is the scene's 0.3: 1 - exp(-drag) = 0.3.
+const float kDragForDamping03 = -std::log(1.f - 0.3f);
 
 uint64_t g_enters = 0;
 uint64_t g_exits = 0;
@@ -114,7 +116,7 @@ void BuildScene(eng::Engine& e, Variant variant, eng::Rigidbody*& vehicleBody, P
   car->transform().SetPosition(eng::Vec3(kRadius, 1.3f, 0.f));
   vehicleBody = car->AddComponent<eng::Rigidbody>();
   vehicleBody->mass = 2000.f;
-  vehicleBody->drag = 0.3f;
+  vehicleBody->drag = kDragForDamping03;
   vehicleBody->neverSleep = true;
   car->AddComponent<eng::BoxCollider>()->size = eng::Vec3(2.f, 1.5f, 4.f);
   driver = car->AddComponent<PeerDriver>();
@@ -124,7 +126,7 @@ void BuildScene(eng::Engine& e, Variant variant, eng::Rigidbody*& vehicleBody, P
   trailer->transform().SetPosition(eng::Vec3(kRadius, 0.5f, -2.5f - 0.3f - 1.5f));
   auto* tb = trailer->AddComponent<eng::Rigidbody>();
   tb->mass = 600.f;
-  tb->drag = 0.3f;
+  tb->drag = kDragForDamping03;
   tb->friction = 0.05f;
   tb->neverSleep = true;
   trailer->AddComponent<eng::BoxCollider>()->size = eng::Vec3(2.f, 1.f, 3.f);

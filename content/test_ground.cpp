@@ -32,7 +32,8 @@ void BuildTestGround(eng::Engine& engine) {
 
   const eng::MaterialPtr crate = SharedMaterial("Crate", ToColor(pal::kWood), "wood");
   const eng::MeshPtr cube = SharedMesh("box", [] { return eng::meshgen::Box(glm::vec3(1.f)); });
-  const eng::Vec3 props[] = {{-15, 0, 20}, {18, 0, 35}, {-20, 0, -25}, {25, 0, -10}, {0, 0, -60}};
+  // Well clear of the start, so tests can drive and turn freely.
+  const eng::Vec3 props[] = {{-45, 0, 10}, {45, 0, 30}, {-40, 0, -40}, {50, 0, -50}, {0, 0, -90}};
   for (std::size_t i = 0; i < std::size(props); ++i) {
     eng::GameObject* p = engine.CreateObject(eng::Cat("Crate", i));
     Place(p, props[i] + eng::Vec3(0.f, 1.f, 0.f), 20.f * static_cast<float>(i));

@@ -47,6 +47,13 @@ void ApplyAxis(btGeneric6DofSpring2Constraint& c, int axis, const JointAxis& a) 
       float lo = std::isfinite(a.lower) ? a.lower : 0.0f;
       float hi = std::isfinite(a.upper) ? a.upper : 0.0f;
       if (lo > hi) std::swap(lo, hi);
+      // Bullet measures the linear offset of the connected frame from the
+      // body's; ours is the body's offset from its anchor.
+      if (axis < 3) {
+        const float flipped = -lo;
+        lo = -hi;
+        hi = flipped;
+      }
       c.setLimit(axis, lo, hi);
       break;
     }

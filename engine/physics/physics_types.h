@@ -2,6 +2,7 @@
 // Plain data shared by the physics world, its events and its queries. Nothing
 // here depends on Bullet: game code and components only ever see these types.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,8 @@ inline constexpr uint8_t kAll = kPosition | kRotation;
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
+inline float DampingFromDrag(float drag) { return drag > 0.0f ? 1.0f - std::exp(-drag) : 0.0f; }
+
 struct BodyDesc {
   Pose pose;
   float mass = 0.0f;          // 0 = static
@@ -97,7 +100,9 @@ struct BodyDesc {
   bool enabled = true;
   bool useGravity = true;
   bool neverSleep = false;
-  float linearDamping = 0.0f;   // "drag"
+  // Share of velocity lost per second, 0..1: v *= (1 - damping)^dt. A
+  // drag coefficient D in 1/s, as PhysX and Unity use it, is DampingFromDrag(D).
+  float linearDamping = 0.0f;
   float angularDamping = 0.05f;
   float friction = 0.5f;
   float restitution = 0.0f;
@@ -122,8 +127,9 @@ struct JointAxis {
   float upper = 0.0f;
 };
 
-// A 6-DoF joint. Axes 0..2 are linear X, Y, Z and 3..5 angular X, Y, Z, all in
-// the joint frame on `body`.
+// A 6-DoF joint. Axes 0..2 are linear X, Y, Z and 3..5 angular X, Y, Z, in
+// the joint frame; limits are how far `body`'s frame may move from (or turn
+// about) its anchor on the connected body or the world.
 struct JointDesc {
   BodyId body;
   BodyId connected;          // null = the world

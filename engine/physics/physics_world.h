@@ -9,12 +9,18 @@
 // line) until it returns.
 //
 // Triggers: a (trigger, other) pair gets Enter on the first step it overlaps,
-// Stay on each later step and Exit on the step it stops. Disabling or
-// removing a collider, disabling or destroying its body, or switching its
+// Stay on each later step and Exit on the step it stops (a pair of two
+// resting objects, e.g. a sleeping crate in a zone, keeps staying). Disabling
+// or removing a collider, disabling or destroying its body, or switching its
 // trigger flag ends its pairs at once: each gets an Exit on the next step,
 // carrying the userData it had (its ids may already test invalid). A pair that
 // is still overlapping after re-enabling enters again on that same step, after
-// its Exit.
+// its Exit. Triggers pair with dynamic and kinematic colliders and with other
+// triggers on moving bodies; with static colliders only when asked
+// (ColliderDesc::triggerSeesStatic). Events are computed from the poses at
+// the start of the step, so they trail motion by one step.
+//
+// Collisions: solid pairs report only the step they start touching.
 #include <cstdint>
 #include <memory>
 #include <optional>

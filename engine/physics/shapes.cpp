@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include "engine/core/log.h"
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/world_impl.h"
@@ -49,6 +51,7 @@ namespace {
 
 constexpr float kMinSize = 0.001f;
 constexpr float kFallbackHalf = 0.05f;
+constexpr float kHullMargin = 0.04f;  // Bullet's default collision margin
 
 BuiltShape FallbackBox(const char* why) {
   LogWarning(Cat("physics: bad collider shape (", why, "); using a ", 2 * kFallbackHalf, " m box"));
@@ -61,13 +64,20 @@ bool AllFinite(const std::vector<glm::vec3>& points) {
   return std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); });
 }
 
+// Bullet wraps a hull in its collision margin, which would make a hull
+// collider 4 cm fatter than its points; shrink the hull by the margin so the
+// surface ends up exactly on them.
 BuiltShape BuildHull(const std::vector<glm::vec3>& points) {
   if (points.size() < 4) return FallbackBox("a convex hull needs at least 4 points");
   if (!AllFinite(points)) return FallbackBox("non-finite hull point");
+  btConvexHullComputer computer;
+  const btScalar margin = computer.compute(&points[0].x, static_cast<int>(sizeof(glm::vec3)),
+                                           static_cast<int>(points.size()), kHullMargin, 0.25f);
+  if (margin < 0 || computer.vertices.size() < 4) return FallbackBox("degenerate convex hull");
   auto hull = std::make_unique<btConvexHullShape>();
-  for (glm::vec3 p : points) hull->addPoint(ToBt(p), false);
+  for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
   hull->recalcLocalAabb();
-  hull->optimizeConvexHull();
+  hull->setMargin(std::max(margin, btScalar(1e-4)));
   btVector3 mn, mx;
   hull->getAabb(btTransform::getIdentity(), mn, mx);
   const btVector3 size = mx - mn;

@@ -184,10 +184,33 @@ void Vehicle::Impl::PreStep(float dt) {
   const DriveOutput out = engine.Update(inputs, tuning, forwardSpeed, driveRadius, dt);
   const float rolling = std::isfinite(tuning.rollingResistance) ? std::max(tuning.rollingResistance, 0.0f) : 0.0f;
 
+  // Ackermann steering: each steered wheel points at the same turn centre on
+  // the line of the fixed axle, so the inner wheel turns more than the outer
+  // one. With both at one angle the front tyres fight each other at full lock
+  // and scrub the vehicle to a stop.
+  float steerZ = 0.0f, fixedZ = 0.0f;
+  int steered = 0, fixed = 0;
+  for (const WheelDesc& w : wheels) {
+    (w.steer ? steerZ : fixedZ) += w.connection.z;
+    ++(w.steer ? steered : fixed);
+  }
+  const float wheelbase = steered > 0 && fixed > 0 ? steerZ / static_cast<float>(steered) - fixedZ / static_cast<float>(fixed) : 0.0f;
+  auto wheelSteer = [&](const WheelDesc& w) {
+    if (!w.steer) return 0.0f;
+    if (std::abs(out.steerAngle) < 1e-4f || std::abs(wheelbase) < 1e-3f) return out.steerAngle;
+    const float turnRadius = wheelbase / std::tan(out.steerAngle);  // signed, toward +X when positive
+    const float gap = turnRadius - w.connection.x;
+    if (std::abs(gap) < 1e-3f) return out.steerAngle;
+    const float angle = std::atan(wheelbase / gap);
+    // Past the centre line of the wheel the formula flips: keep the inner wheel sane.
+    if ((angle > 0.0f) != (out.steerAngle > 0.0f)) return out.steerAngle;
+    return std::clamp(angle, -1.2f, 1.2f);
+  };
+
   for (int i = 0; i < count; ++i) {
     const WheelDesc& w = wheels[static_cast<size_t>(i)];
     const btWheelInfo& info = bt->getWheelInfo(i);
-    bt->setSteeringValue(w.steer ? out.steerAngle : 0.0f, i);
+    bt->setSteeringValue(wheelSteer(w), i);
     float force = w.drive && driven > 0 ? out.driveForce / static_cast<float>(driven) : 0.0f;
     const float brakeForce = out.brakeTorque / w.radius;
     // Rolling resistance always opposes the motion: it eats into a drive
@@ -223,6 +246,7 @@ void Vehicle::Impl::PreStep(float dt) {
   }
   state.driveForce = out.driveForce;
   state.brakeTorque = out.brakeTorque;
+  commandedSteer = out.steerAngle;
 }
 
 void Vehicle::Impl::PostStep() {
@@ -239,6 +263,9 @@ void Vehicle::Impl::PostStep() {
     if (info.m_raycastInfo.m_isInContact) ++state.wheelsOnGround;
     if (wheels[static_cast<size_t>(i)].steer) state.steerAngle = info.m_steering;
   }
+  // The engine model reports the steering angle of the axle's centre; the
+  // wheels themselves differ by the Ackermann split.
+  if (!direct) state.steerAngle = commandedSteer;
   if (direct) {
     state.gear = 1;
     state.engineRpm = 0.0f;

@@ -14,7 +14,7 @@ struct VehicleTuning {
   float steerSpeed = 2.5f;           // rad/s the wheels turn toward the input
   float topSpeedKmh = 35.0f;
   float reverseTopSpeedKmh = 12.0f;
-  float engineTorque = 250.0f;       // Nm at the engine
+  float engineTorque = 180.0f;       // Nm at the engine
   float brakeTorque = 1500.0f;       // Nm per wheel at full brake
   float downforce = 50.0f;           // N per m/s of speed, pressing the chassis down
   float rollingResistance = 0.03f;   // share of each grounded wheel's load

@@ -34,8 +34,8 @@ phys::BodyId Rigidbody::EnsureBody() {
   d.enabled = isActiveAndEnabled();
   d.useGravity = useGravity;
   d.neverSleep = neverSleep;
-  d.linearDamping = drag;
-  d.angularDamping = angularDrag;
+  d.linearDamping = phys::DampingFromDrag(drag);
+  d.angularDamping = phys::DampingFromDrag(angularDrag);
   d.friction = friction;
   d.freeze = constraints;
   d.userData = PhysicsSystem::Pack(id());
@@ -74,12 +74,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
 
 void Rigidbody::SetDrag(float d) {
   drag = d;
-  if (phys::PhysicsWorld* w = World()) w->SetDamping(body_, drag, angularDrag);
+  if (phys::PhysicsWorld* w = World()) w->SetDamping(body_, phys::DampingFromDrag(drag), phys::DampingFromDrag(angularDrag));
 }
 
 void Rigidbody::SetAngularDrag(float d) {
   angularDrag = d;
-  if (phys::PhysicsWorld* w = World()) w->SetDamping(body_, drag, angularDrag);
+  if (phys::PhysicsWorld* w = World()) w->SetDamping(body_, phys::DampingFromDrag(drag), phys::DampingFromDrag(angularDrag));
 }
 
 void Rigidbody::SetMass(float m) {

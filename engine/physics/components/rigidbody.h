@@ -21,7 +21,7 @@ class Rigidbody : public Component {
   // Settings read when the body is created (scene data); the setters below
   // change them on a live body.
   float mass = 1.f;
-  float drag = 0.f;          // linear damping
+  float drag = 0.f;          // linear drag, 1/s, as scene data gives it (0.1 light, 50 nearly held)
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;

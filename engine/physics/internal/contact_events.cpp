@@ -214,12 +214,15 @@ void WorldImpl::CollectEvents() {
   };
   // A pair between two resting objects is not re-tested by Bullet, so it
   // keeps the state it had rather than reading as an exit.
+  auto objectOf = [&](ColliderId id) -> const btCollisionObject* {
+    const ColliderRec* c = FindCollider(id, nullptr);
+    if (!c || !c->enabled) return nullptr;
+    return c->trigger ? c->sensor.get() : bodies[c->body].rb.get();
+  };
   auto asleep = [&](const TriggerPair& p) {
-    const ColliderRec& t = colliders[p.trigger.index];
-    const ColliderRec& o = colliders[p.other.index];
-    const btCollisionObject* to = t.sensor.get();
-    const btCollisionObject* oo = o.trigger ? o.sensor.get() : bodies[o.body].rb.get();
-    return to && oo && !to->isActive() && !oo->isActive();
+    const btCollisionObject* t = objectOf(p.trigger);
+    const btCollisionObject* o = objectOf(p.other);
+    return t && o && !t->isActive() && !o->isActive();
   };
 
   std::vector<TriggerEvent>& out = events.triggers;

@@ -47,6 +47,7 @@ struct Vehicle::Impl {
   VehicleState state;
   VehicleEngine engine;
   bool direct = false;
+  float commandedSteer = 0.0f;
   std::vector<float> directForce;
   std::vector<float> directBrake;
   std::vector<float> directSteer;

@@ -9,11 +9,14 @@
 // - a static body with no solid colliders keeps its rigid body out of the
 //   world, so a field of trigger zones costs one object each;
 // - a pair filter keeps static-static, trigger-ground and kinematic-static
-//   pairs out of the broadphase, and static objects never get their bounds
-//   refreshed unless moved (forceUpdateAllAabbs is off).
-// After each step one pass over the contact manifolds yields the overlapping
-// trigger pairs and touching solid pairs, which are diffed with the previous
-// step's sets to make the events.
+//   pairs out of the broadphase;
+// - SimWorld and SimIslands limit Bullet's per-step passes to the bodies that
+//   can move, so static props and zones cost nothing per step;
+// - trigger pairs of boxes and spheres get a yes/no overlap test during the
+//   step (SimDispatcher); other pairs get Bullet's contact manifolds.
+// After each step one pass over the manifolds adds the remaining trigger
+// pairs and the touching solid pairs; both sets are diffed with the previous
+// step's to make the events (contact_events.cpp).
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -8,13 +8,13 @@ int PairHistory::Count(ContactPhase p) const {
   return static_cast<int>(std::count(phases.begin(), phases.end(), p));
 }
 
-BodyId TestScene::AddGround(uint8_t layer) {
+BodyId TestScene::AddGround(uint8_t layer, float halfSize) {
   BodyDesc desc;
   desc.pose.position = {0.0f, -0.5f, 0.0f};
   desc.layer = layer;
   const BodyId id = world.CreateBody(desc);
   ColliderDesc c;
-  c.shape = ShapeDesc::Box({200.0f, 0.5f, 200.0f});
+  c.shape = ShapeDesc::Box({halfSize, 0.5f, halfSize});
   c.userData = 1;
   world.AddCollider(id, c);
   return id;

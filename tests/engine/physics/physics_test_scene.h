@@ -20,8 +20,9 @@ class TestScene {
  public:
   explicit TestScene(const WorldSettings& settings = {}) : world(settings) {}
 
-  // A static 400 x 1 x 400 slab with its top at y = 0.
-  BodyId AddGround(uint8_t layer = 0);
+  // A static square slab, 1 m thick, with its top at y = 0; its collider's
+  // userData is 1.
+  BodyId AddGround(uint8_t layer = 0, float halfSize = 200.0f);
   // A body with one box collider; mass 0 = static.
   BodyId AddBox(glm::vec3 position, glm::vec3 half, float mass, uint64_t userData = 0,
                 bool trigger = false);

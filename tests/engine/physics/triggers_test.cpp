@@ -145,11 +145,12 @@ TEST(Triggers, StaticTriggersIgnoreStaticCollidersAndMovingOnesOnlyWhenAsked) {
   s.AddGround();
   // A static trigger lying on the ground: never pairs with it.
   s.AddBox({0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 0.0f, kZone, true);
-  // Two falling bodies carrying only a trigger each; one sees static colliders.
+  // Two kinematic bodies carrying only a trigger each, half sunk into the
+  // ground; one sees static colliders.
   auto sensorBody = [&](float x, bool seesStatic, uint64_t id) {
     BodyDesc d;
-    d.pose.position = {x, 1.0f, 0.0f};
-    d.mass = 1.0f;
+    d.pose.position = {x, 0.0f, 0.0f};
+    d.kinematic = true;
     const BodyId b = s.world.CreateBody(d);
     ColliderDesc c;
     c.shape = ShapeDesc::Box({0.5f, 0.5f, 0.5f});
@@ -167,7 +168,8 @@ TEST(Triggers, StaticTriggersIgnoreStaticCollidersAndMovingOnesOnlyWhenAsked) {
   const PairHistory asked = s.Pair(301, 1);
   ASSERT_FALSE(asked.phases.empty());
   EXPECT_EQ(asked.phases.front(), ContactPhase::Enter);
-  EXPECT_EQ(asked.phases.back(), ContactPhase::Stay) << "a body without solids falls through and keeps overlapping";
+  EXPECT_EQ(asked.Count(ContactPhase::Enter), 1);
+  EXPECT_EQ(asked.phases.back(), ContactPhase::Stay);
 }
 
 TEST(Triggers, TwoTriggersPairOnceWithTheLowerIdAsTrigger) {
@@ -277,7 +279,7 @@ TEST(Collisions, LandingGivesOneEnterWithTheImpactVelocity) {
   EXPECT_EQ(e.bodyB, crate);
   // Fell 2.5 m: about 7 m/s; a minus b = ground minus crate points up.
   EXPECT_NEAR(e.relativeVelocity.y, std::sqrt(2.0f * 9.81f * 2.5f), 0.4f);
-  EXPECT_NEAR(e.point.y, 0.0f, 0.1f);
+  EXPECT_NEAR(e.point.y, 0.0f, 0.2f) << "within one step of penetration";
   EXPECT_NEAR(std::abs(e.normal.y), 1.0f, 1e-3f);
 
   // Lift and drop again: a new enter.
