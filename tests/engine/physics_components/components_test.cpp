@@ -1,0 +1,220 @@
+// Rigidbody, colliders and joints as components: notifications reach both
+// sides' components, and switching things off behaves as documented.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/components/colliders.h"
+#include "engine/physics/components/joint.h"
+#include "engine/physics/components/physics_system.h"
+
+namespace eng {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string>* g_journal = nullptr;
+
+class Listener : public Component {
+  FH_COMPONENT(Listener, Component)
+ public:
+  int stays = 0;
+  void OnTriggerEnter(Collider& o) override { Note("enter", o); }
+  void OnTriggerStay(Collider&) override { ++stays; }
+  void OnTriggerExit(Collider& o) override { Note("exit", o); }
+  void OnCollisionEnter(const Collision& c) override {
+    if (g_journal) g_journal->push_back(name() + " hit " + c.gameObject->name());
+  }
+
+ private:
+  void Note(const char* what, Collider& o) {
+    if (g_journal) g_journal->push_back(name() + " " + what + " " + o.gameObject()->name());
+  }
+};
+
+class PhysicsComponents : public ::testing::Test {
+ protected:
+  PhysicsComponents() {
+    log::SetStderrLevel(LogLevel::Off);
+    g_journal = &journal;
+    PhysicsSystem::Of(engine);
+    auto scope = engine.Build();
+    GameObject* ground = engine.CreateObject("Ground");
+    auto* g = ground->AddComponent<BoxCollider>();
+    g->size = Vec3(200.f, 1.f, 200.f);
+    g->center = Vec3(0.f, -0.5f, 0.f);
+  }
+  ~PhysicsComponents() override { g_journal = nullptr; }
+  void Steps(int n) {
+    // 3 frames of 1/60 s hold 2.5 steps; step by whole frames of 0.02 s instead.
+    for (int i = 0; i < n; ++i) engine.Frame(0.02);
+  }
+  GameObject* Trigger(Vec3 pos, Vec3 size) {
+    auto scope = engine.Build();
+    GameObject* t = engine.CreateObject("Zone");
+    t->transform().SetPosition(pos);
+    auto* box = t->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    t->AddComponent<Listener>();
+    return t;
+  }
+  GameObject* Body(const char* name, Vec3 pos, float mass = 1.f, bool gravity = true) {
+    auto scope = engine.Build();
+    GameObject* b = engine.CreateObject(name);
+    b->transform().SetPosition(pos);
+    auto* rb = b->AddComponent<Rigidbody>();
+    rb->mass = mass;
+    rb->useGravity = gravity;
+    rb->neverSleep = true;
+    b->AddComponent<BoxCollider>();
+    b->AddComponent<Listener>();
+    return b;
+  }
+  std::vector<std::string> journal;
+  Engine engine;
+};
+
+TEST_F(PhysicsComponents, BodyMovingThroughATriggerEntersOnceStaysThenLeavesOnce) {
+  GameObject* zone = Trigger(Vec3(0.f, 1.f, 10.f), Vec3(4.f, 2.f, 4.f));
+  GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(1);
+  box->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.f, 0.f, 10.f));
+  Steps(150);
+  EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone", "Zone exit Box", "Box exit Zone"));
+  // Through 5 m of overlap (4 m zone + 1 m box) at 10 m/s: about 25 steps.
+  const int stays = zone->GetComponent<Listener>()->stays;
+  EXPECT_GT(stays, 20);
+  EXPECT_LT(stays, 30);
+  EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
+}
+
+TEST_F(PhysicsComponents, DisablingAColliderInsideTellsBothSidesItLeft) {
+  GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
+  GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(3);
+  ASSERT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
+  journal.clear();
+  zone->GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(3);
+  EXPECT_THAT(journal, ElementsAre("Zone exit Box", "Box exit Zone"));
+  journal.clear();
+  const int stays = box->GetComponent<Listener>()->stays;
+  Steps(5);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "a disabled collider is silent";
+  zone->GetComponent<BoxCollider>()->SetEnabled(true);
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
+}
+
+TEST_F(PhysicsComponents, DeactivatedObjectHearsNothingButTheOtherSideHearsItLeave) {
+  Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
+  GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(3);
+  journal.clear();
+  box->SetActive(false);
+  Steps(3);
+  EXPECT_THAT(journal, ElementsAre("Zone exit Box"));
+}
+
+TEST_F(PhysicsComponents, KinematicBodyIsHeldAgainstGravityUntilReleased) {
+  GameObject* box = Body("Box", Vec3(0.f, 5.f, 0.f));
+  auto* rb = box->GetComponent<Rigidbody>();
+  rb->SetKinematic(true);
+  Steps(50);
+  EXPECT_NEAR(box->transform().position().y, 5.f, 1e-4f);
+  rb->SetKinematic(false);
+  Steps(25);
+  EXPECT_LT(box->transform().position().y, 4.f);
+}
+
+TEST_F(PhysicsComponents, VelocityChangeIgnoresMassAndImpulseDividesByIt) {
+  GameObject* light = Body("Light", Vec3(-5.f, 1.f, 0.f), 1.f, false);
+  GameObject* heavy = Body("Heavy", Vec3(5.f, 1.f, 0.f), 100.f, false);
+  Steps(1);
+  light->GetComponent<Rigidbody>()->AddForce(Vec3(0.f, 0.f, 3.f), ForceMode::VelocityChange);
+  heavy->GetComponent<Rigidbody>()->AddForce(Vec3(0.f, 0.f, 3.f), ForceMode::VelocityChange);
+  EXPECT_NEAR(light->GetComponent<Rigidbody>()->velocity().z, 3.f, 1e-3f);
+  EXPECT_NEAR(heavy->GetComponent<Rigidbody>()->velocity().z, 3.f, 1e-3f);
+  heavy->GetComponent<Rigidbody>()->AddForce(Vec3(0.f, 0.f, 100.f), ForceMode::Impulse);
+  EXPECT_NEAR(heavy->GetComponent<Rigidbody>()->velocity().z, 4.f, 1e-3f);
+}
+
+TEST_F(PhysicsComponents, ConstraintsFreezeOnlyTheNamedAxes) {
+  const struct {
+    uint8_t flags;
+    bool movesX, movesY;
+  } cases[] = {{RigidbodyConstraints::kNone, true, true},
+               {RigidbodyConstraints::kPositionX, false, true},
+               {RigidbodyConstraints::kPositionY, true, false},
+               {static_cast<uint8_t>(RigidbodyConstraints::kPositionX | RigidbodyConstraints::kPositionY), false, false}};
+  for (const auto& c : cases) {
+    GameObject* box = Body("Box", Vec3(0.f, 20.f, 0.f), 1.f, true);
+    auto* rb = box->GetComponent<Rigidbody>();
+    rb->SetConstraints(c.flags);
+    Steps(1);
+    rb->SetVelocity(Vec3(2.f, rb->velocity().y, 0.f));
+    Steps(10);
+    const Vec3 p = box->transform().position();
+    EXPECT_EQ(std::abs(p.x) > 0.1f, c.movesX) << int(c.flags);
+    EXPECT_EQ(p.y < 19.9f, c.movesY) << int(c.flags);
+    rb->SetConstraints(RigidbodyConstraints::kNone);
+    Steps(10);
+    EXPECT_LT(box->transform().position().y, p.y) << "cleared constraints let it fall";
+    engine.Destroy(box);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsComponents, MovedObjectsAreTeleportedBeforeTheNextStep) {
+  GameObject* zone = Trigger(Vec3(50.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
+  GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(2);
+  box->transform().SetPosition(Vec3(50.f, 1.f, 0.f));
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
+  zone->transform().SetPosition(Vec3(-50.f, 1.f, 0.f));
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone", "Zone exit Box", "Box exit Zone"));
+}
+
+TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
+  Body("Falling", Vec3(0.f, 3.f, 0.f));
+  Steps(60);
+  EXPECT_THAT(journal, ElementsAre("Falling hit Ground"));
+}
+
+TEST_F(PhysicsComponents, JointTowsAndUnhookingLeavesItBehind) {
+  GameObject* car = Body("Car", Vec3(0.f, 0.5f, 0.f), 100.f, true);
+  GameObject* cart = Body("Cart", Vec3(0.f, 0.5f, -2.f), 20.f, true);
+  {
+    auto scope = engine.Build();
+    auto* j = cart->AddComponent<ConfigurableJoint>();
+    j->anchor = Vec3(0.f, 0.f, 1.f);
+    j->connectedAnchor = Vec3(0.f, 0.f, -1.f);
+    j->connectedBody = car->GetComponent<Rigidbody>();
+  }
+  Steps(5);
+  for (int i = 0; i < 50; ++i) {
+    car->GetComponent<Rigidbody>()->AddForce(Vec3(0.f, 0.f, 1500.f));
+    Steps(1);
+  }
+  const float gap = glm::length(cart->transform().position() - car->transform().position());
+  EXPECT_NEAR(gap, 2.f, 0.3f);
+  EXPECT_GT(cart->transform().position().z, 1.f) << "the cart was pulled along";
+  cart->GetComponent<ConfigurableJoint>()->SetConnectedBody(nullptr);
+  for (int i = 0; i < 50; ++i) {
+    car->GetComponent<Rigidbody>()->AddForce(Vec3(0.f, 0.f, 1500.f));
+    Steps(1);
+  }
+  // Unhooked, the cart only coasts on its own and falls behind.
+  EXPECT_GT(glm::length(cart->transform().position() - car->transform().position()), 6.f);
+  EXPECT_LT(cart->GetComponent<Rigidbody>()->velocity().z, 0.5f * car->GetComponent<Rigidbody>()->velocity().z);
+}
+
+}  // namespace
+}  // namespace eng
