@@ -49,6 +49,30 @@ std::string PrefToString(const eng::PrefValue& v) {
   return Cat("\"", std::get<std::string>(v), "\" (string)");
 }
 
+// Compares what a store holds under a key with the script's VALUE ("absent"
+// for no key); `where` names the store in the failure.
+CommandResult ComparePref(ScriptRunner& runner, const std::optional<eng::PrefValue>& stored, const std::string& value,
+                          const char* where) {
+  if (value == "absent") {
+    if (stored) return CommandResult::Fail(Cat(where, " holds ", PrefToString(*stored)));
+    return CommandResult::Ok();
+  }
+  if (!stored) return CommandResult::Fail(Cat(where, " does not hold the key"));
+  std::string error;
+  bool same = false;
+  if (auto* i = std::get_if<int32_t>(&*stored)) {
+    auto v = runner.ParseArgument(eng::ValueKind::Int, value, &error);
+    same = v && v->AsInt() == *i;
+  } else if (auto* f = std::get_if<float>(&*stored)) {
+    auto v = runner.ParseArgument(eng::ValueKind::Float, value, &error);
+    same = v && NearlyEqual(v->AsFloat(), *f);
+  } else {
+    same = std::get<std::string>(*stored) == value;
+  }
+  if (!same) return CommandResult::Fail(Cat(where, " holds ", PrefToString(*stored)));
+  return CommandResult::Ok();
+}
+
 int CountLogLines(std::string_view needle) {
   int n = 0;
   for (const eng::LogLine& l : eng::log::Lines()) {
@@ -217,27 +241,7 @@ void ScriptRunner::AddBuiltins() {
 
   AddCommand("expect pref", [](ScriptContext& ctx) {
     if (auto u = NeedWords(ctx, 4, "expect pref KEY VALUE"); !u.ok) return u;
-    const std::string& key = ctx.words[2];
-    const std::string value = ctx.RestAfter(2);
-    auto stored = ctx.engine.prefs().Get(key);
-    if (value == "absent") {
-      if (stored) return CommandResult::Fail(Cat("found ", PrefToString(*stored)));
-      return CommandResult::Ok();
-    }
-    if (!stored) return CommandResult::Fail("the key is absent");
-    std::string error;
-    bool same = false;
-    if (auto* i = std::get_if<int32_t>(&*stored)) {
-      auto v = ctx.runner.ParseArgument(eng::ValueKind::Int, value, &error);
-      same = v && v->AsInt() == *i;
-    } else if (auto* f = std::get_if<float>(&*stored)) {
-      auto v = ctx.runner.ParseArgument(eng::ValueKind::Float, value, &error);
-      same = v && NearlyEqual(v->AsFloat(), *f);
-    } else {
-      same = std::get<std::string>(*stored) == value;
-    }
-    if (!same) return CommandResult::Fail(Cat("found ", PrefToString(*stored)));
-    return CommandResult::Ok();
+    return ComparePref(ctx.runner, ctx.engine.prefs().Get(ctx.words[2]), ctx.RestAfter(2), "the store");
   });
 
   const auto activeCheck = [](bool wantActive) {
@@ -336,26 +340,7 @@ void ScriptRunner::AddBuiltins() {
     if (ctx.engine.prefs().file().empty()) return CommandResult::Fail("the preference store has no file");
     eng::PrefStore disk(ctx.engine.prefs().file());
     disk.Load();
-    const std::string value = ctx.RestAfter(2);
-    auto stored = disk.Get(ctx.words[2]);
-    if (value == "absent") {
-      if (stored) return CommandResult::Fail(Cat("the file holds ", PrefToString(*stored)));
-      return CommandResult::Ok();
-    }
-    if (!stored) return CommandResult::Fail("the file does not hold the key");
-    std::string error;
-    bool same = false;
-    if (auto* i = std::get_if<int32_t>(&*stored)) {
-      auto v = ctx.runner.ParseArgument(eng::ValueKind::Int, value, &error);
-      same = v && v->AsInt() == *i;
-    } else if (auto* f = std::get_if<float>(&*stored)) {
-      auto v = ctx.runner.ParseArgument(eng::ValueKind::Float, value, &error);
-      same = v && NearlyEqual(v->AsFloat(), *f);
-    } else {
-      same = std::get<std::string>(*stored) == value;
-    }
-    if (!same) return CommandResult::Fail(Cat("the file holds ", PrefToString(*stored)));
-    return CommandResult::Ok();
+    return ComparePref(ctx.runner, disk.Get(ctx.words[2]), ctx.RestAfter(2), "the file");
   });
 
   AddCommand("expect instances", [](ScriptContext& ctx) {

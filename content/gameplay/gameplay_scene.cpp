@@ -227,6 +227,14 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
   eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
   gm.OpenWorldTracter_PickUps = pickups;
   gm.Levels_Particles = engine.CreateObject("Levels_Particles");
+  // The offer's customization camera and win cut-scene belong to the pick point.
+  auto offerParts = [&](eng::GameObject* point, game::TrackterData* data) {
+    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
+    camera->SetActive(false);
+    data->Camera_Customization = camera;
+    data->WinCutScene = engine.CreateObject("WinCutScene", point);
+    data->WinCutScene->SetActive(false);
+  };
   int n = 0;
   for (const Spot& s : layout.tractorPickPoints) {
     eng::GameObject* point = BuildPickPoint(engine, pickups, eng::Cat("TractorPick", n), s.position, s.yaw,
@@ -238,11 +246,7 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
     waiting.root->SetActive(false);
     data->Trackter = waiting.root;
     data->isTractor = true;
-    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
-    camera->SetActive(false);
-    data->Camera_Customization = camera;
-    data->WinCutScene = engine.CreateObject("WinCutScene", point);
-    data->WinCutScene->SetActive(false);
+    offerParts(point, data);
     game::OpenWorldTrackterData body, rims;
     body.Car = waiting.root;
     rims.Car = waiting.root;
@@ -259,11 +263,7 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
     data->Trackter = truck.root;
     data->isTractor = false;
     data->Level_Play = 0;
-    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
-    camera->SetActive(false);
-    data->Camera_Customization = camera;
-    data->WinCutScene = engine.CreateObject("WinCutScene", point);
-    data->WinCutScene->SetActive(false);
+    offerParts(point, data);
     game::OpenWorldTrackterData body;
     body.Car = truck.root;
     for (eng::MeshRenderer* r : truck.bodyMeshes) body.MeshRenderCarbody.push_back(r);

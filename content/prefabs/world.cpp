@@ -207,9 +207,13 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
   return ground;
 }
 
-eng::GameObject* BuildLevelCoin(eng::Engine& engine, eng::GameObject* parent, eng::Vec3 position,
-                                const eng::audio::ClipPtr& sound) {
-  eng::GameObject* coin = engine.CreateObject("Coin", parent);
+namespace {
+
+// A spinning gold coin over a trigger volume, with its sparkle (effect 0) and
+// glow (effect 1); the caller adds the pickup component.
+eng::GameObject* CoinBody(eng::Engine& engine, eng::GameObject* parent, const char* name, eng::Vec3 position,
+                          std::vector<eng::Ref<eng::GameObject>>& effects) {
+  eng::GameObject* coin = engine.CreateObject(name, parent);
   Place(coin, position);
   const eng::MeshPtr mesh = SharedMesh("coin", [] { return eng::meshgen::Coin(0.5f, 0.12f, 18); });
   eng::GameObject* model = engine.CreateObject("Model", coin);
@@ -218,13 +222,23 @@ eng::GameObject* BuildLevelCoin(eng::Engine& engine, eng::GameObject* parent, en
   r->sharedMaterial = SharedMaterial("Coin", ToColor(pal::kCoinGold));
   r->sharedMaterial->emissive = 0.25f;
   model->AddComponent<Spin>();
-  auto* script = coin->AddComponent<game::Coin_Script>();
-  script->ScreenEffect = {Sparkle(engine, coin, "Sparkle", ToColor(pal::kCoinGold)),
-                          Flash(engine, coin, "Glow", ToColor(pal::kCoinGold, 0.8f))};
-  script->EffectsSound = sound;
+  effects = {Sparkle(engine, coin, "Sparkle", ToColor(pal::kCoinGold)),
+             Flash(engine, coin, "Glow", ToColor(pal::kCoinGold, 0.8f))};
   auto* box = coin->AddComponent<eng::BoxCollider>();
   box->isTrigger = true;
   box->size = eng::Vec3(1.6f, 2.f, 1.6f);
+  return coin;
+}
+
+}  // namespace
+
+eng::GameObject* BuildLevelCoin(eng::Engine& engine, eng::GameObject* parent, eng::Vec3 position,
+                                const eng::audio::ClipPtr& sound) {
+  std::vector<eng::Ref<eng::GameObject>> effects;
+  eng::GameObject* coin = CoinBody(engine, parent, "Coin", position, effects);
+  auto* script = coin->AddComponent<game::Coin_Script>();
+  script->ScreenEffect = effects;
+  script->EffectsSound = sound;
   return coin;
 }
 
@@ -250,20 +264,9 @@ eng::GameObject* BuildRing(eng::Engine& engine, eng::GameObject* parent, eng::Ve
 }
 
 eng::GameObject* BuildOpenWorldCoin(eng::Engine& engine, eng::GameObject* parent, eng::Vec3 position) {
-  eng::GameObject* coin = engine.CreateObject("OpenWorldCoin", parent);
-  Place(coin, position);
-  const eng::MeshPtr mesh = SharedMesh("coin", [] { return eng::meshgen::Coin(0.5f, 0.12f, 18); });
-  eng::GameObject* model = engine.CreateObject("Model", coin);
-  auto* r = model->AddComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->sharedMaterial = SharedMaterial("Coin", ToColor(pal::kCoinGold));
-  model->AddComponent<Spin>();
-  auto* script = coin->AddComponent<game::coinsOpenWorld>();
-  script->ScreenEffect = {Sparkle(engine, coin, "Sparkle", ToColor(pal::kCoinGold)),
-                          Flash(engine, coin, "Glow", ToColor(pal::kCoinGold, 0.8f))};
-  auto* box = coin->AddComponent<eng::BoxCollider>();
-  box->isTrigger = true;
-  box->size = eng::Vec3(1.6f, 2.f, 1.6f);
+  std::vector<eng::Ref<eng::GameObject>> effects;
+  eng::GameObject* coin = CoinBody(engine, parent, "OpenWorldCoin", position, effects);
+  coin->AddComponent<game::coinsOpenWorld>()->ScreenEffect = effects;
   return coin;
 }
 
