@@ -32,8 +32,12 @@ void DrawList::Add(uint32_t mesh, uint32_t texture, const glm::mat4& model, cons
 void DrawList::Build(const glm::mat4& view) {
   instances_.clear();
   batches_.clear();
-  std::vector<uint32_t> opaque, blended;
-  std::vector<float> depth(items_.size(), 0.0f);
+  std::vector<uint32_t>& opaque = opaque_;
+  std::vector<uint32_t>& blended = blended_;
+  std::vector<float>& depth = depth_;
+  opaque.clear();
+  blended.clear();
+  depth.assign(items_.size(), 0.0f);
   for (uint32_t i = 0; i < items_.size(); ++i) {
     if (items_[i].data.color.a < 0.999f) {
       blended.push_back(i);

@@ -55,6 +55,9 @@ class DrawList {
   std::vector<Item> items_;
   std::vector<InstanceData> instances_;
   std::vector<MeshBatch> batches_;
+  // Sorting scratch, kept so a steady frame allocates nothing.
+  std::vector<uint32_t> opaque_, blended_;
+  std::vector<float> depth_;
 };
 
 // Camera-facing quads (two triangles each, six vertices) sorted far to near.

@@ -36,9 +36,15 @@ struct FontFace::Impl {
   stbtt_fontinfo info{};
   bool loaded = false;
   std::map<int, std::unique_ptr<FontAtlas>> atlases;
+  std::vector<uint32_t> extras;  // the symbols of kExtraCodepoints this face has, sorted
   std::unordered_map<uint64_t, int> kerning;  // font units, by glyph pair
+  TextLayout measureScratch;  // reused by Measure
 
-  std::unique_ptr<FontAtlas> Bake(int size);
+  std::unique_ptr<FontAtlas> NewAtlas(int size);
+  const Glyph* Ensure(FontAtlas& atlas, uint32_t cp);
+  bool InSet(uint32_t cp) const {
+    return (cp >= 32 && cp <= 126) || (cp >= 160 && cp <= 255) || std::binary_search(extras.begin(), extras.end(), cp);
+  }
   int Kern(int a, int b) {
     const uint64_t key = (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
     auto it = kerning.find(key);
@@ -67,6 +73,10 @@ bool FontFace::Load(const std::string& path) {
     impl_->data.clear();
     return false;
   }
+  for (uint32_t cp : kExtraCodepoints) {
+    if (stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0) impl_->extras.push_back(cp);
+  }
+  std::sort(impl_->extras.begin(), impl_->extras.end());
   impl_->loaded = true;
   return true;
 }
@@ -82,96 +92,107 @@ int FontFace::AtlasSizeFor(float pixelSize) {
   return std::clamp(size, kMinAtlasSize, kMaxAtlasSize);
 }
 
-std::unique_ptr<FontAtlas> FontFace::Impl::Bake(int size) {
-  std::vector<int> extras;
-  for (uint32_t cp : kExtraCodepoints) {
-    if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0) extras.push_back(static_cast<int>(cp));
-  }
-  std::vector<stbtt_packedchar> ascii(95), latin(96), extra(extras.size());
-  stbtt_pack_range ranges[3] = {};
-  ranges[0].font_size = static_cast<float>(size);
-  ranges[0].first_unicode_codepoint_in_range = 32;
-  ranges[0].num_chars = 95;
-  ranges[0].chardata_for_range = ascii.data();
-  ranges[1].font_size = static_cast<float>(size);
-  ranges[1].first_unicode_codepoint_in_range = 160;
-  ranges[1].num_chars = 96;
-  ranges[1].chardata_for_range = latin.data();
-  ranges[2].font_size = static_cast<float>(size);
-  ranges[2].array_of_unicode_codepoints = extras.data();
-  ranges[2].num_chars = static_cast<int>(extras.size());
-  ranges[2].chardata_for_range = extra.data();
-
+std::unique_ptr<FontAtlas> FontFace::Impl::NewAtlas(int size) {
   auto atlas = std::make_unique<FontAtlas>();
-  // Grow the atlas until everything fits, starting near the area the glyphs need.
-  const double estimate = static_cast<double>(95 + 96 + extras.size()) * (0.62 * size + 2) * (1.15 * size + 2);
+  // Room for the whole set from the start, so texture coordinates never change and
+  // text laid out earlier in a frame stays right when later text adds glyphs. Shelf
+  // packing wastes some space: half as much again as the glyphs need.
+  const double need = 1.5 * static_cast<double>(95 + 96 + extras.size()) * (0.62 * size + 2) * (1.15 * size + 2);
   constexpr int kDims[][2] = {{128, 128}, {256, 128}, {256, 256}, {512, 256}, {512, 512},
                               {1024, 512}, {1024, 1024}, {2048, 1024}, {2048, 2048}, {4096, 2048}};
   for (const auto& dims : kDims) {
-    const int w = dims[0], h = dims[1];
-    if (static_cast<double>(w) * h < estimate && w < 4096) continue;
-    atlas->coverage_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas->coverage_.data(), w, h, 0, 1, nullptr)) break;
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    const int ok = stbtt_PackFontRanges(&pc, data.data(), 0, ranges, 3);
-    stbtt_PackEnd(&pc);
-    if (ok) {
-      atlas->width_ = w;
-      atlas->height_ = h;
-      break;
-    }
+    atlas->width_ = dims[0];
+    atlas->height_ = dims[1];
+    if (static_cast<double>(dims[0]) * dims[1] >= need) break;
   }
-  if (atlas->width_ == 0) {
-    LogError(Cat("font: could not bake ", path, " at ", size, " px"));
-    return nullptr;
-  }
+  atlas->coverage_.assign(static_cast<std::size_t>(atlas->width_) * static_cast<std::size_t>(atlas->height_), 0);
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(size));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
   atlas->pixelSize_ = size;
   atlas->ascent_ = static_cast<float>(ascent) * scale;
   atlas->lineHeight_ = static_cast<float>(ascent - descent + gap) * scale;
-  const float iw = 1.0f / static_cast<float>(atlas->width_);
-  const float ih = 1.0f / static_cast<float>(atlas->height_);
-  auto add = [&](uint32_t cp, const stbtt_packedchar& pc) {
-    Glyph g;
-    g.x0 = pc.xoff;
-    g.y0 = pc.yoff;
-    g.x1 = pc.xoff2;
-    g.y1 = pc.yoff2;
-    g.u0 = static_cast<float>(pc.x0) * iw;
-    g.v0 = static_cast<float>(pc.y0) * ih;
-    g.u1 = static_cast<float>(pc.x1) * iw;
-    g.v1 = static_cast<float>(pc.y1) * ih;
-    g.advance = pc.xadvance;
-    g.glyphIndex = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-    atlas->glyphs_.emplace(cp, g);
-  };
-  for (uint32_t i = 0; i < 95; ++i) add(32 + i, ascii[i]);
-  for (uint32_t i = 0; i < 96; ++i) add(160 + i, latin[i]);
-  for (std::size_t i = 0; i < extras.size(); ++i) add(static_cast<uint32_t>(extras[i]), extra[i]);
   return atlas;
+}
+
+const Glyph* FontFace::Impl::Ensure(FontAtlas& atlas, uint32_t cp) {
+  auto it = atlas.glyphs_.find(cp);
+  if (it != atlas.glyphs_.end()) return &it->second;
+  if (!InSet(cp)) return nullptr;
+  const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(atlas.pixelSize_));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, advance = 0, bearing = 0;
+  stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
+  stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+  const int w = x1 - x0, h = y1 - y0;
+  Glyph g;
+  g.x0 = static_cast<float>(x0);
+  g.y0 = static_cast<float>(y0);
+  g.x1 = static_cast<float>(x1);
+  g.y1 = static_cast<float>(y1);
+  g.advance = static_cast<float>(advance) * scale;
+  g.glyphIndex = index;
+  if (w > 0 && h > 0) {
+    // Shelves left to right, a pixel apart so filtering never bleeds between glyphs.
+    if (atlas.shelfX_ + w + 1 > atlas.width_) {
+      atlas.shelfY_ += atlas.shelfHeight_ + 1;
+      atlas.shelfX_ = 1;
+      atlas.shelfHeight_ = 0;
+    }
+    if (w + 2 > atlas.width_ || atlas.shelfY_ + h + 1 > atlas.height_) {
+      LogError(Cat("font: the ", atlas.pixelSize_, " px atlas of ", path, " is full; U+", std::hex, cp, " is not drawn"));
+      return nullptr;
+    }
+    stbtt_MakeGlyphBitmap(&info, &atlas.coverage_[static_cast<std::size_t>(atlas.shelfY_) * static_cast<std::size_t>(atlas.width_) +
+                                                  static_cast<std::size_t>(atlas.shelfX_)],
+                          w, h, atlas.width_, scale, scale, index);
+    const float iw = 1.0f / static_cast<float>(atlas.width_);
+    const float ih = 1.0f / static_cast<float>(atlas.height_);
+    g.u0 = static_cast<float>(atlas.shelfX_) * iw;
+    g.v0 = static_cast<float>(atlas.shelfY_) * ih;
+    g.u1 = static_cast<float>(atlas.shelfX_ + w) * iw;
+    g.v1 = static_cast<float>(atlas.shelfY_ + h) * ih;
+    atlas.shelfX_ += w + 1;
+    atlas.shelfHeight_ = std::max(atlas.shelfHeight_, h);
+  }
+  ++atlas.version_;
+  return &atlas.glyphs_.emplace(cp, g).first->second;
 }
 
 const FontAtlas* FontFace::AtlasFor(float pixelSize) {
   if (!impl_->loaded) return nullptr;
   const int size = AtlasSizeFor(pixelSize);
   auto it = impl_->atlases.find(size);
-  if (it == impl_->atlases.end()) it = impl_->atlases.emplace(size, impl_->Bake(size)).first;
+  if (it == impl_->atlases.end()) it = impl_->atlases.emplace(size, impl_->NewAtlas(size)).first;
   return it->second.get();
+}
+
+const Glyph* FontFace::GlyphFor(const FontAtlas* atlas, uint32_t codepoint) {
+  if (atlas == nullptr) return nullptr;
+  auto it = impl_->atlases.find(atlas->PixelSize());
+  if (it == impl_->atlases.end() || it->second.get() != atlas) return nullptr;
+  return impl_->Ensure(*it->second, codepoint);
 }
 
 TextLayout FontFace::Layout(std::string_view utf8, float pixelSize, TextAlign align) {
   TextLayout out;
-  if (!std::isfinite(pixelSize) || pixelSize <= 0.0f) return out;
+  Layout(utf8, pixelSize, align, out);
+  return out;
+}
+
+void FontFace::Layout(std::string_view utf8, float pixelSize, TextAlign align, TextLayout& out) {
+  out.atlas = nullptr;
+  out.glyphs.clear();
+  out.size = glm::vec2(0.0f);
+  if (!std::isfinite(pixelSize) || pixelSize <= 0.0f) return;
   const FontAtlas* atlas = AtlasFor(pixelSize);
-  if (atlas == nullptr) return out;
+  if (atlas == nullptr) return;
   out.atlas = atlas;
   const float s = pixelSize / static_cast<float>(atlas->PixelSize());
   const float lineHeight = atlas->LineHeight() * s;
   const float kernScale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(atlas->PixelSize())) * s;
-  const Glyph* fallback = atlas->Find('?');
+  FontAtlas& mutableAtlas = *impl_->atlases.find(atlas->PixelSize())->second;
+  const Glyph* fallback = impl_->Ensure(mutableAtlas, '?');
   float y = atlas->Ascent() * s;
   std::size_t lineStart = 0;
   int lines = 0;
@@ -197,7 +218,7 @@ TextLayout FontFace::Layout(std::string_view utf8, float pixelSize, TextAlign al
       continue;
     }
     if (cp == '\r') continue;
-    const Glyph* g = atlas->Find(cp == '\t' ? ' ' : cp);
+    const Glyph* g = impl_->Ensure(mutableAtlas, cp == '\t' ? ' ' : cp);
     if (g == nullptr) g = fallback;
     if (g == nullptr) continue;
     if (previous != 0) pen += static_cast<float>(impl_->Kern(previous, g->glyphIndex)) * kernScale;
@@ -210,11 +231,11 @@ TextLayout FontFace::Layout(std::string_view utf8, float pixelSize, TextAlign al
   }
   finishLine(pen);
   out.size.y = static_cast<float>(lines) * lineHeight;
-  return out;
 }
 
 glm::vec2 FontFace::Measure(std::string_view utf8, float pixelSize) {
-  return Layout(utf8, pixelSize, TextAlign::Left).size;
+  Layout(utf8, pixelSize, TextAlign::Left, impl_->measureScratch);
+  return impl_->measureScratch.size;
 }
 
 }  // namespace eng::gl

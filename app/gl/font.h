@@ -23,7 +23,8 @@ struct Glyph {
   int glyphIndex = 0;
 };
 
-// One face at one pixel size, baked into a single-channel coverage atlas.
+// One face at one pixel size: a single-channel coverage atlas that glyphs are baked
+// into the first time text uses them (a title needs its few letters, not 220).
 class FontAtlas {
  public:
   int PixelSize() const { return pixelSize_; }
@@ -32,14 +33,18 @@ class FontAtlas {
   const std::vector<uint8_t>& Coverage() const { return coverage_; }
   float Ascent() const { return ascent_; }
   float LineHeight() const { return lineHeight_; }
-  // Null when the code point was not baked (the face lacks it or it is outside the set).
+  // Null when the code point is not baked yet, or never will be (outside the set).
   const Glyph* Find(uint32_t codepoint) const;
   // Number of code points baked.
   std::size_t GlyphCount() const { return glyphs_.size(); }
+  // Raised whenever glyphs are added (the coverage, and maybe the size, changed).
+  uint32_t Version() const { return version_; }
 
  private:
   friend class FontFace;
   int pixelSize_ = 0, width_ = 0, height_ = 0;
+  uint32_t version_ = 0;
+  int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;  // where the next glyph goes
   float ascent_ = 0, lineHeight_ = 0;
   std::vector<uint8_t> coverage_;
   std::map<uint32_t, Glyph> glyphs_;
@@ -58,7 +63,7 @@ struct TextLayout {
 
 // A TrueType face. Atlases cover Latin-1 and a few symbols the game's UI uses
 // (arrows, reset, gear, stars, hearts, check marks, the play badge, warning sign,
-// typographic quotes and dashes).
+// typographic quotes and dashes), each glyph baked when it is first laid out.
 class FontFace {
  public:
   FontFace();
@@ -74,11 +79,16 @@ class FontFace {
   // atlas may be smaller; scale its metrics by pixelSize / atlas->PixelSize()).
   const FontAtlas* AtlasFor(float pixelSize);
   static int AtlasSizeFor(float pixelSize);
+  // The glyph of `codepoint` in `atlas` (one of this face's), baked now if needed;
+  // null outside the set.
+  const Glyph* GlyphFor(const FontAtlas* atlas, uint32_t codepoint);
 
   // Lines split at '\n'; each line starts at x = 0 (Left), is centred on it (Center)
   // or ends at it (Right); the first line's top is y = 0. Unknown characters show
   // as '?'.
   TextLayout Layout(std::string_view utf8, float pixelSize, TextAlign align);
+  // The same into `out`, reusing its storage (no allocation once it has grown).
+  void Layout(std::string_view utf8, float pixelSize, TextAlign align, TextLayout& out);
   glm::vec2 Measure(std::string_view utf8, float pixelSize);
 
  private:

@@ -1,7 +1,13 @@
 #include "app/gl/procedural_textures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <stb_perlin.h>
 
@@ -171,6 +177,161 @@ Image VerticalFade(int size) {
     for (int x = 0; x < size; ++x) Put(img, x, y, 1.0f, 1.0f, 1.0f, t * t);
   }
   return img;
+}
+
+}  // namespace eng::gl::texgen
+
+// --- UI sprites ---------------------------------------------------------------------------
+// Shapes are signed distances in sprite space (-1..1 across, y up, negative inside),
+// so one evaluation per pixel gives an antialiased edge at any size.
+
+namespace eng::gl::texgen {
+namespace {
+
+using V2 = glm::vec2;
+
+float Circle(V2 p, V2 c, float r) { return glm::length(p - c) - r; }
+
+float Box(V2 p, V2 c, V2 half, float radius) {
+  const V2 q = glm::abs(p - c) - half + V2(radius);
+  return glm::length(glm::max(q, V2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// Exact distance to a closed polygon; the sign comes from the crossing count.
+float Polygon(V2 p, std::span<const V2> v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1.0f;
+  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    const V2 e = v[j] - v[i];
+    const V2 w = p - v[i];
+    const V2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    d = std::min(d, glm::dot(b, b));
+    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+std::array<V2, 10> StarPoints(V2 centre, float outer, float inner) {
+  std::array<V2, 10> pts{};
+  for (int i = 0; i < 10; ++i) {
+    const float a = 1.5707963f + static_cast<float>(i) * 0.6283185f;
+    const float r = i % 2 == 0 ? outer : inner;
+    pts[static_cast<std::size_t>(i)] = centre + r * V2(std::cos(a), std::sin(a));
+  }
+  return pts;
+}
+
+// `shade(p, pixel)` gives (grey, coverage) at sprite point p; `pixel` is one pixel in
+// sprite units, for edge widths.
+template <class F>
+Image Rasterize(int size, const char* what, F shade) {
+  size = CheckSize(size, what);
+  Image img = Blank(size);
+  const float pixel = 2.0f / static_cast<float>(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const V2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * pixel);
+      const V2 s = shade(p, pixel);
+      Put(img, x, y, s.x, s.x, s.x, s.y);
+    }
+  }
+  return img;
+}
+
+// Coverage of a shape at distance d for a pixel of `pixel` units.
+float Cover(float d, float pixel) { return std::clamp(0.5f - d / pixel, 0.0f, 1.0f); }
+
+}  // namespace
+
+Image SpriteCircle(int size) {
+  return Rasterize(size, "circle", [](V2 p, float px) { return V2(1.0f, Cover(Circle(p, V2(0.0f), 0.96f), px)); });
+}
+
+Image SpriteStar(int size) {
+  const auto pts = StarPoints(V2(0.0f, -0.06f), 0.98f, 0.42f);
+  return Rasterize(size, "star", [&](V2 p, float px) {
+    const float d = Polygon(p, pts);
+    // A slightly darker rim gives the star an edge over a card of a similar colour.
+    const float grey = 0.8f + 0.2f * std::clamp((-d - 0.06f) / px, 0.0f, 1.0f);
+    return V2(grey, Cover(d, px));
+  });
+}
+
+Image SpriteCoin(int size) {
+  const auto pts = StarPoints(V2(0.0f, -0.03f), 0.46f, 0.2f);
+  return Rasterize(size, "coin", [&](V2 p, float px) {
+    const float r = glm::length(p);
+    float grey = r > 0.78f ? 0.84f : 1.0f;
+    grey = glm::mix(grey, 0.68f, Cover(std::abs(r - 0.78f) - 0.035f, px));
+    grey = glm::mix(grey, 0.8f, Cover(Polygon(p, pts), px));
+    return V2(grey, Cover(r - 0.96f, px));
+  });
+}
+
+Image SpritePadlock(int size) {
+  return Rasterize(size, "padlock", [](V2 p, float px) {
+    const float body = Box(p, V2(0.0f, -0.32f), V2(0.74f, 0.56f), 0.16f);
+    const V2 arcCentre(0.0f, 0.28f);
+    const float arc = std::max(std::abs(glm::length(p - arcCentre) - 0.4f) - 0.11f, arcCentre.y - p.y);
+    const float legs = std::min(Box(p, V2(-0.4f, 0.25f), V2(0.11f, 0.05f), 0.0f), Box(p, V2(0.4f, 0.25f), V2(0.11f, 0.05f), 0.0f));
+    const float shape = std::min(body, std::min(arc, legs));
+    const float keyhole = std::min(Circle(p, V2(0.0f, -0.22f), 0.13f), Box(p, V2(0.0f, -0.42f), V2(0.055f, 0.16f), 0.0f));
+    return V2(glm::mix(1.0f, 0.25f, Cover(keyhole, px)), Cover(shape, px));
+  });
+}
+
+Image SpritePlayVideo(int size) {
+  const V2 tri[] = {V2(-0.26f, 0.4f), V2(-0.26f, -0.4f), V2(0.42f, 0.0f)};
+  return Rasterize(size, "play_video", [&](V2 p, float px) {
+    const float screen = Box(p, V2(0.0f), V2(0.94f, 0.74f), 0.24f);
+    return V2(glm::mix(1.0f, 0.2f, Cover(Polygon(p, tri), px)), Cover(screen, px));
+  });
+}
+
+Image SpriteArrow(int size) {
+  const V2 arrow[] = {V2(0.0f, 0.96f),  V2(0.78f, 0.12f),  V2(0.3f, 0.12f), V2(0.3f, -0.92f),
+                      V2(-0.3f, -0.92f), V2(-0.3f, 0.12f), V2(-0.78f, 0.12f)};
+  return Rasterize(size, "arrow", [&](V2 p, float px) {
+    const float d = Polygon(p, arrow);
+    // The dark rim keeps a light arrow readable over sky and snow alike.
+    const float grey = glm::mix(0.15f, 1.0f, std::clamp((-d - 0.09f) / px + 0.5f, 0.0f, 1.0f));
+    return V2(grey, Cover(d, px));
+  });
+}
+
+Image SpriteSteeringWheel(int size) {
+  return Rasterize(size, "steering_wheel", [](V2 p, float px) {
+    // Layers painted back to front: (grey, opacity) over what is there.
+    float grey = 0.0f, alpha = 0.0f;
+    auto over = [&](float g, float a) {
+      const float out = a + alpha * (1.0f - a);
+      if (out > 0.0f) grey = (g * a + grey * alpha * (1.0f - a)) / out;
+      alpha = out;
+    };
+    const float r = glm::length(p);
+    over(0.12f, 0.45f * Cover(r - 0.8f, px));
+    const float spokes = std::min(Box(p, V2(0.0f), V2(0.8f, 0.075f), 0.03f), Box(p, V2(0.0f, -0.4f), V2(0.075f, 0.4f), 0.03f));
+    over(0.3f, Cover(spokes, px));
+    over(0.36f, Cover(r - 0.22f, px));
+    const float rim = std::abs(r - 0.85f) - 0.11f;
+    over(0.22f, Cover(rim, px));
+    // The mark at the top shows how far the wheel is turned.
+    const float mark = std::max(rim, std::abs(std::atan2(p.x, p.y)) * r - 0.09f);
+    over(0.92f, Cover(mark, px));
+    return V2(grey, alpha);
+  });
+}
+
+Image SpriteByName(std::string_view name, int size) {
+  if (name == "steering_wheel") return SpriteSteeringWheel(size);
+  if (name == "circle") return SpriteCircle(size);
+  if (name == "star") return SpriteStar(size);
+  if (name == "coin") return SpriteCoin(size);
+  if (name == "padlock") return SpritePadlock(size);
+  if (name == "play_video") return SpritePlayVideo(size);
+  if (name == "arrow") return SpriteArrow(size);
+  return Image{};
 }
 
 }  // namespace eng::gl::texgen

@@ -94,13 +94,22 @@ struct Renderer::Impl {
 
   // Offscreen targets: multisampled scene buffer resolved into a plain one.
   int samples = 0;
+  GLint maxSamples = 0;
+  int ClampSamples(int wanted) const {
+    const int s = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
+    return s < 2 ? 0 : s;
+  }
   int targetWidth = 0, targetHeight = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   bool haveFrame = false;
 
   FontFace regular, bold;
-  std::unordered_map<const FontAtlas*, GLuint> atlasTextures;
+  struct AtlasUpload {
+    GLuint name = 0;
+    uint32_t version = 0;
+  };
+  std::unordered_map<const FontAtlas*, AtlasUpload> atlasTextures;
 
   // The frame being recorded.
   bool inFrame = false;
@@ -109,6 +118,8 @@ struct Renderer::Impl {
   FrameParams params;
   DrawList drawList;
   std::vector<BillboardInput> alphaBillboards, additiveBillboards;
+  std::vector<BillboardVertex> billboardVertices;  // reused each frame
+  TextLayout textScratch;                          // reused by DrawText
   UiBatcher uiBatcher;
   FrameStats stats, lastStats;
 
@@ -122,6 +133,12 @@ struct Renderer::Impl {
   void RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye);
   void RenderUi();
   void Release();
+  glm::mat4 Projection() const {
+    if (!params.mirrorX) return params.projection;
+    glm::mat4 mirror(1.0f);
+    mirror[0][0] = -1.0f;
+    return mirror * params.projection;
+  }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -129,6 +146,21 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() { impl_->Release(); }
 
 bool Renderer::Initialized() const { return impl_->initialized; }
+
+void Renderer::SetMsaaSamples(int wanted) {
+  Impl& m = *impl_;
+  if (!m.initialized) {
+    m.options.msaaSamples = wanted;
+    return;
+  }
+  const int samples = m.ClampSamples(wanted);
+  if (samples == m.samples) return;
+  m.samples = samples;
+  // New targets at the next frame; the last frame stays readable until then.
+  m.targetWidth = m.targetHeight = -1;
+}
+
+int Renderer::MsaaSamples() const { return impl_->samples; }
 
 bool Renderer::Impl::CreatePrograms() {
   meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
@@ -170,10 +202,8 @@ bool Renderer::Init(const RendererOptions& options) {
     return false;
   }
 
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  m.samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, static_cast<int>(maxSamples)) : 0;
-  if (m.samples < 2) m.samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
+  m.samples = m.ClampSamples(options.msaaSamples);
 
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white);
@@ -237,7 +267,7 @@ void Renderer::Impl::Release() {
   meshes.clear();
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
   textures.clear();
-  for (auto& [atlas, name] : atlasTextures) glDeleteTextures(1, &name);
+  for (auto& [atlas, upload] : atlasTextures) glDeleteTextures(1, &upload.name);
   atlasTextures.clear();
   glDeleteTextures(1, &white);
   glDeleteBuffers(1, &instanceBuffer);
@@ -371,7 +401,18 @@ GLuint Renderer::Impl::TextureName(TextureHandle handle) {
 
 GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
   auto it = atlasTextures.find(atlas);
-  if (it != atlasTextures.end()) return it->second;
+  if (it != atlasTextures.end()) {
+    // Glyphs baked since the last upload: existing ones keep their place, so text
+    // already queued this frame stays right.
+    if (it->second.version != atlas->Version()) {
+      glBindTexture(GL_TEXTURE_2D, it->second.name);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->Width(), atlas->Height(), GL_RED, GL_UNSIGNED_BYTE,
+                      atlas->Coverage().data());
+      it->second.version = atlas->Version();
+    }
+    return it->second.name;
+  }
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -382,7 +423,7 @@ GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  atlasTextures.emplace(atlas, name);
+  atlasTextures.emplace(atlas, AtlasUpload{name, atlas->Version()});
   return name;
 }
 
@@ -535,7 +576,8 @@ void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, c
   Impl& m = *impl_;
   if (!m.Recording("DrawText") || utf8.empty()) return;
   FontFace& face = style.bold && m.bold.Loaded() ? m.bold : m.regular;
-  const TextLayout layout = face.Layout(utf8, pixelSize, style.align);
+  TextLayout& layout = m.textScratch;
+  face.Layout(utf8, pixelSize, style.align, layout);
   if (layout.atlas == nullptr || layout.glyphs.empty()) return;
   const GLuint texture = m.AtlasTexture(layout.atlas);
   const float e = std::isfinite(style.effectSize) ? std::clamp(style.effectSize, 0.0f, 16.0f) : 0.0f;
@@ -548,6 +590,13 @@ void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, c
     for (const glm::vec2& o : offsets) m.uiBatcher.Glyphs(layout, pos + o, texture, style.effectColor);
   }
   m.uiBatcher.Glyphs(layout, pos, texture, color);
+}
+
+void Renderer::DrawImageRotated(const Rect& rect, TextureHandle texture, const glm::vec4& color, float radians) {
+  Impl& m = *impl_;
+  if (!m.Recording("DrawImageRotated")) return;
+  const GLuint name = texture ? m.TextureName(texture) : 0;
+  m.uiBatcher.RotatedImage(rect, name == m.white ? 0 : name, color, radians);
 }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, bool bold) {
@@ -572,7 +621,7 @@ void Renderer::Impl::RenderScene() {
   if (instances.empty()) return;
   StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
 
-  const glm::mat4 viewProjection = params.projection * params.view;
+  const glm::mat4 viewProjection = Projection() * params.view;
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
@@ -622,11 +671,12 @@ void Renderer::Impl::RenderScene() {
 
 void Renderer::Impl::RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye) {
   if (list.empty()) return;
-  std::vector<BillboardVertex> vertices;
+  std::vector<BillboardVertex>& vertices = billboardVertices;
+  vertices.clear();
   ExpandBillboards(list, params.view, vertices);
   if (vertices.empty()) return;
   StreamUpload(billboardBuffer, billboardCapacity, vertices.data(), vertices.size() * sizeof(BillboardVertex));
-  const glm::mat4 viewProjection = params.projection * params.view;
+  const glm::mat4 viewProjection = Projection() * params.view;
   glUseProgram(billboardProgram);
   glUniformMatrix4fv(billboard.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(billboard.fogColor, 1, glm::value_ptr(params.fogColor));
@@ -700,7 +750,8 @@ void Renderer::EndFrame() {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // A mirrored projection turns counter-clockwise triangles clockwise on screen.
+  glFrontFace(m.params.mirrorX ? GL_CW : GL_CCW);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
   m.RenderScene();
@@ -715,10 +766,12 @@ void Renderer::EndFrame() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  // Show the frame in the window (its drawable is the size given to BeginFrame).
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (m.options.presentToWindow) {
+    // Show the frame in the window (its drawable is the size given to BeginFrame).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m.haveFrame = true;
   m.lastStats = m.stats;

@@ -47,6 +47,9 @@ struct TextureHandle {
 
 struct RendererOptions {
   int msaaSamples = 4;  // 0 or 1 turns multisampling off; capped by the driver
+  // Copy each finished frame to the window's framebuffer. Offscreen nobody sees it:
+  // ReadPixels and screenshots read the renderer's own framebuffer either way.
+  bool presentToWindow = true;
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -67,6 +70,10 @@ struct FrameParams {
   glm::vec3 ambientGround{0.42f, 0.40f, 0.36f};
   glm::mat4 view{1.0f};
   glm::mat4 projection{1.0f};
+  // For a left-handed world (+X right, +Y up, +Z ahead) seen through a right-handed
+  // view: the projection's x is mirrored so world +X lands on the right of the screen,
+  // and front faces wind clockwise on screen to match.
+  bool mirrorX = false;
 };
 
 struct DrawItem {
@@ -114,6 +121,11 @@ class Renderer {
   // False (logged) when the shaders fail; missing fonts only disable text.
   bool Init(const RendererOptions& options = {});
   bool Initialized() const;
+  // Changes multisampling from the next frame (0 or 1: off; capped by the driver).
+  // Its buffers and the first resolve cost a software renderer much of a frame, so
+  // a front end may start without and turn it on once there is 3D to smooth.
+  void SetMsaaSamples(int samples);
+  int MsaaSamples() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);
@@ -137,6 +149,8 @@ class Renderer {
   void DrawImage(const Rect& rect, TextureHandle texture, const glm::vec4& color,
                  float fillAmount = 1.0f, FillDirection direction = FillDirection::LeftToRight,
                  float cornerRadius = 0.0f);
+  // The image turned `radians` clockwise on screen about the centre of `rect`.
+  void DrawImageRotated(const Rect& rect, TextureHandle texture, const glm::vec4& color, float radians);
   // `pos` is the anchor: x per the alignment, y the top of the first line.
   void DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, const glm::vec4& color,
                 const TextStyle& style = {});

@@ -99,6 +99,26 @@ void UiBatcher::Image(const Rect& rect, uint32_t texture, const glm::vec4& color
        {Radius(cornerRadius), 0.0f, texture != 0 ? kImage : kFlat, 1.0f}, texture);
 }
 
+void UiBatcher::RotatedImage(const Rect& rect, uint32_t texture, const glm::vec4& color, float radians) {
+  if (!Finite(rect) || !std::isfinite(radians) || !(rect.w > 0.0f) || !(rect.h > 0.0f) || color.a <= 0.0f) return;
+  if (!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) return;
+  UiBatch& batch = BatchFor(texture);
+  const glm::vec2 centre(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+  const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
+  const float c = std::cos(radians), s = std::sin(radians);
+  // The shape offsets stay in the image's own frame, so the edge test is that of an
+  // upright rectangle whichever way it is turned.
+  const glm::vec4 params{0.0f, 0.0f, texture != 0 ? kImage : kFlat, 1.0f};
+  auto v = [&](float lx, float ly, float u, float t) {
+    const glm::vec2 p = centre + glm::vec2(lx * c - ly * s, lx * s + ly * c);
+    return UiVertex{p, {u, t}, color, {lx, ly, half.x, half.y}, params};
+  };
+  const UiVertex a = v(-half.x, -half.y, 0, 0), b = v(half.x, -half.y, 1, 0), d2 = v(half.x, half.y, 1, 1),
+                 e = v(-half.x, half.y, 0, 1);
+  vertices_.insert(vertices_.end(), {a, b, d2, a, d2, e});
+  batch.vertexCount += 6;
+}
+
 void UiBatcher::Glyphs(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color) {
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || texture == 0) return;
   const glm::vec2 o(std::round(origin.x), std::round(origin.y));

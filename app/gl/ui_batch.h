@@ -43,6 +43,8 @@ class UiBatcher {
   void Shadow(const Rect& rect, const glm::vec4& color, float cornerRadius, float blur);
   void Image(const Rect& rect, uint32_t texture, const glm::vec4& color, float fillAmount,
              FillDirection direction, float cornerRadius);
+  // The whole image turned `radians` clockwise (y runs down) about the rectangle's centre.
+  void RotatedImage(const Rect& rect, uint32_t texture, const glm::vec4& color, float radians);
   // Glyph quads from a layout, placed at `origin` (snapped to whole pixels).
   void Glyphs(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color);
   void PushClip(const Rect& rect);

@@ -83,6 +83,8 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   auto* follow = cam->AddComponent<svc::FollowCamera>();
   follow->target = c.tractor.root;
   follow->autoFocus = true;
+  // High enough to see the tractor over its load.
+  follow->height = 5.f;
 
   eng::GameObject* winCut = engine.CreateObject("WinCutScene", c.tractor.root);
   winCut->transform().SetLocalPosition(eng::Vec3(0.f, 3.5f, 0.f));

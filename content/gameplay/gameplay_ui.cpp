@@ -41,11 +41,13 @@ ui::Text* Pill(eng::GameObject* parent, const char* name, const Placement& place
 
 eng::GameObject* SidePanel(eng::GameObject* parent, const char* name, const char* title, const char* body,
                            ui::Text** bodyText) {
-  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, {380.f, 230.f}, {130.f, 0.f}, {0.f, 0.5f}),
+  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, {380.f, 230.f}, {130.f, -110.f}, {0.f, 0.5f}),
                                   style::kCard);
   card->cornerRadius = style::kCardRadius;
+  ui::TextStyle titleStyle = ui::BodyText(30.f);
+  titleStyle.bold = true;
   ui::MakeText(card->gameObject(), "Title", Placement::At({0.5f, 0.f}, {340.f, 50.f}, {0.f, 16.f}, {0.5f, 0.f}), title,
-               ui::TitleText(30.f));
+               titleStyle);
   ui::TextStyle bs = ui::BodyText(24.f);
   ui::Text* t = ui::MakeText(card->gameObject(), "Body", Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {20.f, 70.f}, {-20.f, -16.f}),
                              body, bs);
@@ -106,12 +108,12 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                                     gm, "HornSound")
                                   ->gameObject());
   u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "HintButton",
-                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -60.f}, {0.f, 0.5f}),
+                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -170.f}, {0.f, 0.5f}),
                                                    {"?", ButtonStyle::Secondary}),
                                     gm, "hint_Toggle")
                                   ->gameObject());
   u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "ControlsButton",
-                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, 50.f}, {0.f, 0.5f}),
+                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -60.f}, {0.f, 0.5f}),
                                                    {"i", ButtonStyle::Secondary}),
                                     gm, "Controls_Toggle")
                                   ->gameObject());
@@ -165,10 +167,10 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.pausePanel = pause.root;
   Bound(ui::MakeButton(pause.body, "Resume", Placement::At({0.5f, 0.f}, {300.f, 96.f}, {0.f, 10.f}, {0.5f, 0.f}), {"Resume"}),
         gm, "Resume");
-  Bound(ui::MakeButton(pause.body, "Restart", Placement::At({0.5f, 0.f}, {300.f, 96.f}, {-160.f, 130.f}, {0.5f, 0.f}),
+  Bound(ui::MakeButton(pause.body, "Restart", Placement::At({0.5f, 0.f}, {260.f, 96.f}, {-140.f, 130.f}, {0.5f, 0.f}),
                        {"Restart", ButtonStyle::Secondary}),
         gm, "Restart");
-  Bound(ui::MakeButton(pause.body, "Home", Placement::At({0.5f, 0.f}, {300.f, 96.f}, {160.f, 130.f}, {0.5f, 0.f}),
+  Bound(ui::MakeButton(pause.body, "Home", Placement::At({0.5f, 0.f}, {260.f, 96.f}, {140.f, 130.f}, {0.5f, 0.f}),
                        {"Home", ButtonStyle::Danger}),
         gm, "Home");
   ui::MakeText(pause.body, "MusicLabel", Placement::At({0.f, 1.f}, {160.f, 60.f}, {20.f, -30.f}, {0.f, 1.f}), "Music",

@@ -1,5 +1,6 @@
 #include "content/menus/menu_scenes.h"
 
+#include "content/gameplay/gameplay_ui.h"
 #include "content/prefabs/sound.h"
 #include "content/register.h"
 #include "engine/ui/ui_builder.h"
@@ -98,7 +99,17 @@ void BuildPlaceholderMenu(eng::Engine& engine) {
     b->onClick.Add(menu, m.op);
   }
   ui::Image* loading = ui::MakeImage(c, "LoadingScreen", Placement::Fill(), eng::Color(0.09f, 0.13f, 0.09f, 1.f));
-  ui::MakeText(loading->gameObject(), "Text", Placement::Fill(), "Loading...", ui::TitleText(56.f));
+  ui::MakeText(loading->gameObject(), "Text", Placement::At({0.5f, 0.5f}, {700.f, 80.f}, {0.f, -90.f}), "Loading...",
+               ui::TitleText(56.f));
+  ui::Image* bar = ui::MakeProgressBar(loading->gameObject(), "Progress", Placement::At({0.5f, 0.5f}, {720.f, 36.f}, {0.f, 10.f}));
+  ui::Text* pct = ui::MakeText(loading->gameObject(), "Percent", Placement::At({0.5f, 0.5f}, {200.f, 50.f}, {0.f, 60.f}), "0%",
+                               ui::TitleText(30.f));
+  ui::MakeText(loading->gameObject(), "Tip", Placement::At({0.5f, 1.f}, {1000.f, 50.f}, {0.f, -60.f}, {0.5f, 1.f}),
+               "Tip: the reset button puts the tractor back at the level's start.", ui::TitleText(26.f));
+  auto* progress = loading->gameObject()->AddComponent<LoadingBar>();
+  progress->fill = bar;
+  progress->percent = pct;
+  progress->seconds = 3.f;
   loading->gameObject()->SetActive(false);
   menu->LoadingScreen = loading->gameObject();
 }

@@ -322,6 +322,16 @@ int Vehicle::AddWheel(const WheelDesc& in) {
   info.m_rollInfluence = d.rollInfluence;
   info.m_wheelsSuspensionForce = 0.0f;  // Bullet leaves it unset until the first contact
   info.m_skidInfo = 1.0f;
+  // Bullet fills the ray results only at the first step; a wheel pose read
+  // before that (the frame a scene loads) would be built from garbage.
+  info.m_raycastInfo.m_suspensionLength = d.restLength;
+  info.m_raycastInfo.m_isInContact = false;
+  info.m_raycastInfo.m_contactNormalWS.setValue(0.0f, 1.0f, 0.0f);
+  info.m_raycastInfo.m_contactPointWS.setZero();
+  info.m_raycastInfo.m_hardPointWS.setZero();
+  info.m_raycastInfo.m_wheelDirectionWS = internal::ToBt(d.direction);
+  info.m_raycastInfo.m_wheelAxleWS = internal::ToBt(d.axle);
+  info.m_raycastInfo.m_groundObject = nullptr;
   impl_->wheels.push_back(d);
   impl_->directForce.push_back(0.0f);
   impl_->directBrake.push_back(0.0f);

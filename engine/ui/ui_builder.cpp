@@ -234,6 +234,8 @@ Panel MakePanel(GameObject* parent, std::string name, std::string title, const P
   GameObject* bar = MakeRect(cardGo, "TitleBar",
                              Placement::Anchored({0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, style::kTitleBarHeight}));
   AddImage(bar, style::kTitleBar, style::kCardRadius, false);
+  // Square off the bar's lower corners so no card shows under them.
+  AddImage(MakeRect(bar, "Square", Placement::Anchored({0.f, 0.5f}, {1.f, 1.f})), style::kTitleBar, 0.f, false);
   p.title = AddText(MakeRect(bar, "Title", Placement::Fill(8.f)), std::move(title), TitleText(40.f));
   p.body = MakeRect(cardGo, "Body",
                     Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {32.f, style::kTitleBarHeight + 24.f}, {-32.f, -32.f}));

@@ -1,9 +1,21 @@
 # Runs one scenario script with a fresh data folder:
-#   cmake -DFARMHAUL=... -DSCRIPT=... -DDATA=... [-DEXPECT_FAIL=REGEX] -P run_scenario.cmake
+#   cmake -DFARMHAUL=... -DSCRIPT=... -DDATA=... [-DEXPECT_FAIL=REGEX]
+#         [-DMODE=offscreen -DWORKDIR=DIR] -P run_scenario.cmake
+# MODE=offscreen renders without a display (for `screenshot`), from WORKDIR.
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
+set(mode --headless)
+set(where)
+if(MODE STREQUAL "offscreen")
+  set(mode --offscreen)
+  set(ENV{SDL_VIDEODRIVER} offscreen)
+  set(ENV{SDL_AUDIODRIVER} dummy)
+  file(MAKE_DIRECTORY "${WORKDIR}")
+  set(where WORKING_DIRECTORY "${WORKDIR}")
+endif()
 execute_process(
-  COMMAND "${FARMHAUL}" --headless --quiet --seed 1 --data "${DATA}" --script "${SCRIPT}"
+  COMMAND "${FARMHAUL}" ${mode} --quiet --seed 1 --data "${DATA}" --script "${SCRIPT}"
+  ${where}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

@@ -21,13 +21,65 @@ TEST_F(FontTest, BakesLatin1AndTheUiSymbols) {
   const FontAtlas* atlas = face_.AtlasFor(24);
   ASSERT_NE(atlas, nullptr);
   for (uint32_t cp : {uint32_t('A'), uint32_t('~'), 0xE9u, 0xDFu, 0xFFu, 0x2605u, 0x25B6u, 0x21BBu}) {
-    EXPECT_NE(atlas->Find(cp), nullptr) << std::hex << cp;
+    EXPECT_NE(face_.GlyphFor(atlas, cp), nullptr) << std::hex << cp;
   }
-  EXPECT_EQ(atlas->Find(0x4E2Du), nullptr);  // CJK is outside the set
+  EXPECT_EQ(face_.GlyphFor(atlas, 0x4E2Du), nullptr);  // CJK is outside the set
   // The atlas has ink in it.
   int inked = 0;
   for (uint8_t c : atlas->Coverage()) inked += c > 128;
-  EXPECT_GT(inked, 1000);
+  EXPECT_GT(inked, 50);
+}
+
+// A title needs its few letters baked, not the whole set; what is baked stays where
+// it is (texture coordinates never move), whatever is added later.
+TEST_F(FontTest, BakesGlyphsWhenTextFirstUsesThem) {
+  const FontAtlas* atlas = face_.AtlasFor(48);
+  EXPECT_EQ(atlas->GlyphCount(), 0u);
+  const uint32_t v0 = atlas->Version();
+  const TextLayout title = face_.Layout("Farm", 48, TextAlign::Left);
+  EXPECT_EQ(atlas->GlyphCount(), 4u + 1u) << "its letters and the '?' fallback";
+  EXPECT_GT(atlas->Version(), v0);
+  EXPECT_EQ(atlas->Find('z'), nullptr);
+  const uint32_t v1 = atlas->Version();
+  face_.Layout("mraF", 48, TextAlign::Left);
+  EXPECT_EQ(atlas->Version(), v1) << "nothing new to bake";
+  const Glyph before = *atlas->Find('F');
+  // Every glyph of the set fits, and none moves.
+  std::string all;
+  for (char c = 32; c < 127; ++c) all += c;
+  face_.Layout(all + "\xC3\xA9\xE2\x98\x85", 48, TextAlign::Left);
+  EXPECT_EQ(atlas->GlyphCount(), 95u + 2u);
+  EXPECT_EQ(atlas->Find('F')->u0, before.u0);
+  EXPECT_EQ(atlas->Find('F')->v1, before.v1);
+  EXPECT_EQ(title.glyphs.front().v0, before.v0);
+  // No two glyphs overlap in the atlas.
+  std::vector<const Glyph*> baked;
+  for (char c = 33; c < 127; ++c) baked.push_back(atlas->Find(static_cast<uint32_t>(c)));
+  for (std::size_t i = 0; i < baked.size(); ++i) {
+    for (std::size_t j = i + 1; j < baked.size(); ++j) {
+      const Glyph& a = *baked[i];
+      const Glyph& b = *baked[j];
+      const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
+  }
+}
+
+TEST_F(FontTest, TheWholeSetFitsAtTheLargestSize) {
+  const LogLevel saved = log::StderrLevel();
+  log::SetStderrLevel(LogLevel::Off);
+  log::Clear();
+  std::string all;
+  for (char c = 32; c < 127; ++c) all += c;
+  for (int cp = 160; cp < 256; ++cp) {
+    all += static_cast<char>(0xC0 | (cp >> 6));
+    all += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  all += "\xE2\x98\x85\xE2\x99\xA5\xE2\x9A\x99\xE2\x86\xBB";
+  for (float size : {6.f, 13.f, 40.f, 96.f, 160.f}) face_.Layout(all, size, TextAlign::Left);
+  log::SetStderrLevel(saved);
+  EXPECT_FALSE(log::Contains("is full"));
+  EXPECT_EQ(face_.AtlasFor(160)->GlyphCount(), 95u + 96u + 4u);
 }
 
 TEST_F(FontTest, UnknownCharactersTakeTheQuestionMarksPlace) {

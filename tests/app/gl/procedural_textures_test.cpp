@@ -85,6 +85,58 @@ TEST(Textures, ShadowAndFadeCarryTheirShapeInAlpha) {
   EXPECT_EQ(Channel(fade, 10, 63, 3), 0);    // v = 1
 }
 
+struct SpriteCase {
+  const char* name;
+  // Points (in 0..1 of the sprite, y down) that must be opaque / clear.
+  std::vector<std::pair<float, float>> solid, clear;
+};
+
+class SpriteTest : public ::testing::TestWithParam<SpriteCase> {};
+
+int AlphaAt(const Image& img, float u, float v) {
+  return Channel(img, std::min(img.width - 1, static_cast<int>(u * static_cast<float>(img.width))),
+                 std::min(img.height - 1, static_cast<int>(v * static_cast<float>(img.height))), 3);
+}
+
+TEST_P(SpriteTest, HasItsShapeInAlphaAndAClearBorder) {
+  const Image img = SpriteByName(GetParam().name, 64);
+  ASSERT_EQ(img.width, 64);
+  ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);
+  EXPECT_EQ(img.rgba, SpriteByName(GetParam().name, 64).rgba);
+  for (const auto& [u, v] : GetParam().solid) EXPECT_EQ(AlphaAt(img, u, v), 255) << u << "," << v;
+  for (const auto& [u, v] : GetParam().clear) EXPECT_EQ(AlphaAt(img, u, v), 0) << u << "," << v;
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(Channel(img, i, 0, 3), 0) << "top row, x " << i;
+    EXPECT_EQ(Channel(img, 0, i, 3), 0) << "left column, y " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprites, SpriteTest,
+    ::testing::Values(SpriteCase{"circle", {{0.5f, 0.5f}, {0.1f, 0.5f}}, {{0.08f, 0.08f}}},
+                      SpriteCase{"star", {{0.5f, 0.5f}, {0.5f, 0.1f}}, {{0.5f, 0.9f}, {0.2f, 0.2f}}},
+                      SpriteCase{"coin", {{0.5f, 0.5f}, {0.5f, 0.05f}}, {{0.1f, 0.1f}}},
+                      SpriteCase{"padlock", {{0.2f, 0.75f}, {0.5f, 0.2f}}, {{0.5f, 0.33f}, {0.05f, 0.3f}}},
+                      SpriteCase{"play_video", {{0.1f, 0.5f}, {0.9f, 0.3f}}, {{0.5f, 0.05f}}},
+                      SpriteCase{"arrow", {{0.5f, 0.1f}, {0.5f, 0.9f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Textures, SpriteDetailsStayDarkUnderTheTint) {
+  // The keyhole and the play triangle are opaque but dark, so they show on any colour.
+  const Image lock = SpritePadlock(64);
+  EXPECT_EQ(Channel(lock, 32, 40, 3), 255);
+  EXPECT_LT(Channel(lock, 32, 40, 0), 100);
+  const Image play = SpritePlayVideo(64);
+  EXPECT_LT(Channel(play, 32, 32, 0), 100);
+  EXPECT_GT(Channel(play, 8, 32, 0), 240);
+  EXPECT_TRUE(SpriteByName("no such sprite").rgba.empty());
+  // The steering wheel's top mark is light on a dark rim, so its turn shows.
+  const Image wheel = SpriteSteeringWheel(64);
+  EXPECT_GT(Channel(wheel, 32, 4, 0), 200);
+  EXPECT_LT(Channel(wheel, 4, 32, 0), 90);
+}
+
 TEST(Textures, SeedsChangeTheNoise) { EXPECT_NE(GrassNoise(32, 1).rgba, GrassNoise(32, 2).rgba); }
 
 TEST(Textures, BadSizesAreClampedWithAWarning) {

@@ -197,6 +197,51 @@ TEST_F(RendererTest, ThousandCopiesOfAMeshAreOneInstancedCall) {
   EXPECT_GT(yellow, kW * kH / 8);
 }
 
+// A left-handed world through a right-handed view: mirroring must give exactly the
+// flipped picture, faces lit the same and none culled by the reversed winding.
+TEST_F(RendererTest, MirroredProjectionFlipsThePictureAndKeepsFaces) {
+  auto render = [&](bool mirror) {
+    FrameParams p = Params();
+    p.mirrorX = mirror;
+    p.lightDirection = glm::normalize(glm::vec3(0.3f, -0.5f, -1.0f));
+    renderer_->BeginFrame(kW, kH, p);
+    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {1.2f, 0.2f, -5}), 0.6f, {0, 1, 0});
+    renderer_->Draw(DrawItem{.mesh = cube_, .model = m, .color = {1.0f, 0.5f, 0.25f, 1.0f}});
+    renderer_->EndFrame();
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(renderer_->ReadPixels(out, width_, height_));
+    return out;
+  };
+  const std::vector<uint8_t> plain = render(false);
+  pixels_ = render(true);
+  int differing = 0, covered = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const std::size_t a = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
+      const std::size_t b = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(kW - 1 - x)) * 4;
+      covered += plain[a] > 120;
+      differing += std::abs(plain[a] - pixels_[b]) > 8 || std::abs(plain[a + 1] - pixels_[b + 1]) > 8;
+    }
+  }
+  EXPECT_GT(covered, 200) << "the box is in view";
+  EXPECT_LT(differing, covered / 20) << "mirrored = flipped, edges aside";
+  // The box sits at +X: the plain view shows it right of centre (x about 105), the
+  // mirrored one left of it.
+  EXPECT_GT(plain[(static_cast<std::size_t>(kH / 2) * kW + 105) * 4], 120);
+  EXPECT_GT(At(kW - 1 - 105, kH / 2).r, 120);
+  EXPECT_LT(At(105, kH / 2).r, 60);
+}
+
+TEST_F(RendererTest, RotatedImageTurnsClockwise) {
+  // Left half white, right half clear: turned a quarter clockwise, the white half is on top.
+  const uint8_t half[] = {255, 255, 255, 255, 0, 0, 0, 0};
+  const TextureHandle tex = renderer_->UploadTexture(2, 1, half, TextureOptions{.repeat = false, .smooth = false});
+  Render([&](Renderer& r) { r.DrawImageRotated({40, 20, 80, 80}, tex, {1, 1, 1, 1}, 1.5707963f); });
+  EXPECT_THAT(At(80, 35), NearRgb(Rgb{255, 255, 255}, 2));
+  EXPECT_THAT(At(80, 85), NearRgb(Rgb{51, 102, 153}, 2));
+  renderer_->Destroy(tex);
+}
+
 TEST_F(RendererTest, BillboardsShowAsSoftPuffs) {
   Render([](Renderer& r) {
     const Billboard puff{{0, 0, -3}, 2.0f, {1, 1, 1, 1}};
@@ -355,6 +400,31 @@ TEST_F(RendererTest, DestroyedMeshTestsAsAbsent) {
     r.Destroy(next);
   });
   EXPECT_EQ(renderer_->LastFrameStats().meshInstances, 0);
+}
+
+TEST_F(RendererTest, MultisamplingCanBeSwitchedBetweenFrames) {
+  auto box = [](Renderer& r) { r.Draw(Cube({0, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f})); };
+  const int initial = renderer_->MsaaSamples();
+  renderer_->SetMsaaSamples(0);
+  EXPECT_EQ(renderer_->MsaaSamples(), 0);
+  Render(box);
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+  renderer_->SetMsaaSamples(4);
+  EXPECT_EQ(renderer_->MsaaSamples(), initial) << "capped by the driver as at Init";
+  Render(box);
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+  EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+TEST_F(RendererTest, FramesCanStayOffTheWindow) {
+  Renderer hidden;
+  ASSERT_TRUE(hidden.Init(RendererOptions{.msaaSamples = 0, .presentToWindow = false}));
+  hidden.BeginFrame(kW, kH, Params());
+  hidden.DrawRect({0, 0, 20, 20}, {1, 0, 0, 1});
+  hidden.EndFrame();
+  ASSERT_TRUE(hidden.ReadPixels(pixels_, width_, height_));
+  EXPECT_THAT(At(5, 5), NearRgb(Rgb{255, 0, 0}, 1));
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
 TEST_F(RendererTest, WorksWithoutMultisampling) {

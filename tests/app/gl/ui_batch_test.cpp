@@ -34,6 +34,27 @@ TEST(UiBatch, FlatQuadsJoinTexturedBatches) {
   EXPECT_EQ(b.Batches()[0].vertexCount, 24u);
 }
 
+TEST(UiBatch, RotatedImageTurnsAboutItsCentreAndKeepsItsOwnShapeFrame) {
+  UiBatcher b;
+  b.RotatedImage({0, 0, 40, 20}, 7, {1, 1, 1, 1}, 1.5707963f);
+  ASSERT_EQ(b.Vertices().size(), 6u);
+  const Extent e = ExtentOf(b);
+  EXPECT_NEAR(e.x0, 10, 1e-3);  // 20 wide, 40 tall around the centre (20, 10)
+  EXPECT_NEAR(e.x1, 30, 1e-3);
+  EXPECT_NEAR(e.y0, -10, 1e-3);
+  EXPECT_NEAR(e.y1, 30, 1e-3);
+  // Its top-left corner (uv 0,0) turned clockwise lands top right.
+  EXPECT_NEAR(b.Vertices()[0].position.x, 30, 1e-3);
+  EXPECT_NEAR(b.Vertices()[0].position.y, -10, 1e-3);
+  for (const UiVertex& v : b.Vertices()) {
+    EXPECT_NEAR(std::abs(v.shape.x), 20, 1e-3);
+    EXPECT_NEAR(std::abs(v.shape.y), 10, 1e-3);
+  }
+  b.RotatedImage({0, 0, 0, 20}, 7, {1, 1, 1, 1}, 1.0f);
+  b.RotatedImage({0, 0, 10, 20}, 7, {1, 1, 1, 1}, std::nanf(""));
+  EXPECT_EQ(b.Vertices().size(), 6u) << "empty or non-finite input draws nothing";
+}
+
 TEST(UiBatch, ATextureOrClipChangeStartsANewBatch) {
   UiBatcher b;
   b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);

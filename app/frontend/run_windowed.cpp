@@ -1,0 +1,121 @@
+// app::RunWindowed: the game in a window, or offscreen. Frames take real time in a
+// window (clamped, so a stall does not become one huge step) and exactly 1/60 s when
+// a script plays or nothing is shown, so those runs are deterministic.
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "app/frontend/frontend_commands.h"
+#include "app/frontend/session.h"
+#include "app/game_setup.h"
+#include "app/gl/gl_context.h"
+#include "app/runner/script_runner.h"
+#include "engine/core/engine.h"
+
+namespace app {
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kLongestStep = 0.1;
+
+struct ScreenshotPlan {
+  std::filesystem::path file;
+  double after = 0;
+  bool done = false;
+};
+
+// Takes the --screenshot shot once `elapsed` has reached its time; false when
+// saving failed.
+bool MaybeShoot(frontend::Session& s, ScreenshotPlan& plan, double elapsed) {
+  if (plan.file.empty() || plan.done || elapsed + 1e-9 < plan.after) return true;
+  plan.done = true;
+  return s.SaveScreenshot(plan.file);
+}
+
+void ShootOnRequest(frontend::Session& s, eng::Engine& engine) {
+  if (!s.TakeScreenshotRequest()) return;
+  const std::filesystem::path dir = engine.dataDir().empty() ? std::filesystem::current_path() : engine.dataDir();
+  s.SaveScreenshot(dir / eng::Cat("screenshot-", engine.clock().frameCount, ".png"));
+}
+
+}  // namespace
+
+int RunWindowed(const Options& opt) {
+  if (!opt.offscreen && !eng::gl::DisplayAvailable()) {
+    std::fprintf(stderr, "farmhaul: %.*s\n", static_cast<int>(eng::gl::kNoDisplayMessage.size()),
+                 eng::gl::kNoDisplayMessage.data());
+    return 1;
+  }
+  frontend::SessionConfig config;
+  config.offscreen = opt.offscreen;
+  config.vsync = !opt.offscreen;
+  auto session = frontend::Session::Create(opt, config);
+  if (!session) return 1;
+  eng::Engine& engine = session->engine();
+  const bool fixedSteps = opt.offscreen || !opt.script.empty();
+  ScreenshotPlan plan{opt.screenshot, opt.screenshotAfter, false};
+  bool shotFailed = false;
+  double elapsed = 0;
+
+  auto step = [&](double dt) {
+    session->Frame(dt);
+    elapsed += dt;
+    if (!MaybeShoot(*session, plan, elapsed)) shotFailed = true;
+    ShootOnRequest(*session, engine);
+  };
+  ScriptRunner runner(engine, [&] {
+    // A script cannot be stopped between its own frames: closing the window ends
+    // the command that is running, and with it the script.
+    if (session->closeRequested()) throw std::runtime_error("the window was closed");
+    step(kFixedStep);
+  });
+  AddScriptCommands(runner, engine);
+  frontend::AddFrontEndCommands(runner, *session);
+
+  if (!opt.scene.empty()) {
+    if (!engine.scenes().Load(opt.scene)) return 2;
+  } else if (opt.script.empty()) {
+    engine.scenes().Load(0);
+  }
+  if (!opt.scene.empty() || opt.script.empty()) runner.StepFrames(1);
+
+  int status = 0;
+  if (!opt.script.empty()) {
+    status = runner.RunFile(opt.script) ? 0 : 1;
+  } else if (fixedSteps) {
+    // Offscreen: --screenshot ends the run at its time, else --seconds does.
+    const double end = !plan.file.empty() ? plan.after : opt.seconds;
+    while (elapsed + 1e-9 < end && !engine.app().quitRequested()) runner.StepFrames(1);
+    std::fprintf(stderr, "offscreen run ended after %lld frames in scene '%s'\n",
+                 static_cast<long long>(runner.framesRun()), engine.scenes().active().name.c_str());
+  } else {
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const bool paced = SDL_GL_GetSwapInterval() == 0;  // no vsync: keep to about 60 frames a second
+    while (!session->closeRequested() && !engine.app().quitRequested()) {
+      const uint64_t now = SDL_GetPerformanceCounter();
+      const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep);
+      last = now;
+      step(dt);
+      if (plan.done) break;
+      if (paced) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < kFixedStep) SDL_Delay(static_cast<Uint32>((kFixedStep - spent) * 1000.0));
+      }
+    }
+  }
+  if (!plan.file.empty() && !plan.done) {
+    // The run ended first (a script, the window closed): take it now.
+    plan.done = true;
+    shotFailed = !session->SaveScreenshot(plan.file);
+  }
+  engine.app().NotifyQuit();
+  eng::log::Flush();
+  if (shotFailed && status == 0) status = 1;
+  return status;
+}
+
+}  // namespace app

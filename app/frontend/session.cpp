@@ -1,0 +1,146 @@
+#include "app/frontend/session.h"
+
+#include <SDL2/SDL.h>
+
+#include "app/frontend/scene_drawer.h"
+#include "app/frontend/ui_drawer.h"
+#include "app/frontend/window_input.h"
+#include "app/game_setup.h"
+#include "app/gl/gl_context.h"
+#include "app/gl/renderer.h"
+#include "app/sdl_audio/sdl_mixer_backend.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui_system.h"
+
+namespace app::frontend {
+namespace {
+
+double NowMs() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+Session::SdlShutdown::~SdlShutdown() { SDL_Quit(); }
+
+Session::Session() = default;
+
+Session::~Session() {
+  // Members go in reverse order: input, engine (and the mixer), drawers, renderer,
+  // context, and SDL last of all.
+  input_.reset();
+  engine_.reset();
+  ui_.reset();
+  scene_.reset();
+  if (context_) context_->MakeCurrent();
+  renderer_.reset();
+  context_.reset();
+}
+
+std::unique_ptr<Session> Session::Create(const Options& options, const SessionConfig& config) {
+  std::unique_ptr<Session> s(new Session());
+  s->createStart_ = NowMs();
+  // First, so the log file and the quiet level apply to everything that follows.
+  eng::EngineConfig engineConfig = MakeEngineConfig(options);
+
+  eng::gl::ContextOptions co;
+  co.mode = config.offscreen ? eng::gl::ContextMode::Offscreen : eng::gl::ContextMode::Window;
+  co.width = config.width;
+  co.height = config.height;
+  co.vsync = config.vsync;
+  s->context_ = eng::gl::GlContext::Create(co);
+  if (!s->context_) return nullptr;
+  s->startup_.context = NowMs() - s->createStart_;
+
+  s->renderer_ = std::make_unique<eng::gl::Renderer>();
+  // Flat menus need no multisampling (the UI is antialiased by its shapes); it comes
+  // on with the first 3D view, which spares the splash its cost.
+  s->msaaSamples_ = config.msaaSamples;
+  if (!s->renderer_->Init(eng::gl::RendererOptions{.msaaSamples = 0, .presentToWindow = !config.offscreen})) {
+    eng::LogError("frontend: the renderer did not start");
+    return nullptr;
+  }
+  s->scene_ = std::make_unique<SceneDrawer>(*s->renderer_);
+  s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
+  s->startup_.renderer = NowMs() - s->createStart_;
+
+  std::unique_ptr<eng::audio::AudioBackend> mixer;
+  if (config.sound) {
+    // Offscreen runs are for machines and screenshots: silent unless a driver was chosen.
+    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+    if (config.offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    mixer = eng::audio::SdlMixerBackend::Create();
+  }
+  s->startup_.sound = NowMs() - s->createStart_;
+
+  s->engine_ = std::make_unique<eng::Engine>(engineConfig);
+  SetUpGame(*s->engine_, options, std::move(mixer));
+  s->input_ = std::make_unique<WindowInput>(*s->engine_, s->context_->Window());
+  s->size_ = s->context_->DrawableSize();
+  eng::ui::UiSystem::Of(*s->engine_).SetScreenSize(static_cast<float>(s->size_.x), static_cast<float>(s->size_.y));
+  s->startup_.game = NowMs() - s->createStart_;
+  return s;
+}
+
+void Session::Frame(double dt) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) input_->Handle(e);
+  input_->Apply();
+  bool rendered = false;
+  engine_->Frame(dt, [this, &rendered] {
+    Render();
+    rendered = true;
+  });
+  if (rendered && !context_->IsOffscreen()) context_->Swap();
+}
+
+void Session::Redraw() { Render(); }
+
+void Session::Render() {
+  const glm::ivec2 size = context_->DrawableSize();
+  if (size.x <= 0 || size.y <= 0) return;  // minimised
+  if (size != size_) {
+    size_ = size;
+    eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
+  }
+  CameraView camera;
+  const eng::gl::FrameParams params = scene_->Prepare(*engine_, size.x, size.y, camera);
+  if (camera.present && msaaSamples_ > 1) {
+    renderer_->SetMsaaSamples(msaaSamples_);
+    msaaSamples_ = 0;
+  }
+  renderer_->BeginFrame(size.x, size.y, params);
+  if (camera.present) scene_->Draw(*engine_, camera);
+  const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+  ui_->DrawTargetArrow(camera, w, h);
+  ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  renderer_->EndFrame();
+  if (framesRendered_++ == 0) {
+    startup_.firstFrame = NowMs() - createStart_;
+    const StartupTimes& t = startup_;
+    eng::LogInfo(eng::Cat("frontend: first frame ", static_cast<int>(t.firstFrame), " ms into start-up (window and GL ",
+                          static_cast<int>(t.context), ", renderer ", static_cast<int>(t.renderer - t.context), ", sound ",
+                          static_cast<int>(t.sound - t.renderer), ", game set-up ", static_cast<int>(t.game - t.sound),
+                          ", the frame ", static_cast<int>(t.firstFrame - t.game), ")"));
+  }
+}
+
+bool Session::SaveScreenshot(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    eng::LogError(eng::Cat("frontend: cannot make the folder for ", file.string(), ": ", ec.message()));
+    return false;
+  }
+  return renderer_->SaveScreenshotPng(file.string());
+}
+
+bool Session::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  return renderer_->ReadPixels(rgba, width, height);
+}
+
+bool Session::closeRequested() const { return input_->closeRequested(); }
+
+bool Session::TakeScreenshotRequest() { return input_->TakeScreenshotRequest(); }
+
+}  // namespace app::frontend

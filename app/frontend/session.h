@@ -1,0 +1,103 @@
+#pragma once
+// One run of the game with a window (or an offscreen one): the SDL window and GL
+// context, the renderer, the mixer and the engine with the whole game on it. Each
+// Frame() handles the window's events, runs one engine frame and renders it at the
+// engine's render point.
+//
+//   auto s = Session::Create(options, {.offscreen = true});
+//   s->engine().scenes().Load("FarmingForest");
+//   for (int i = 0; i < 60; ++i) s->Frame(1.0 / 60.0);
+//   s->SaveScreenshot("forest.png");
+//
+// Tear-down order matters: the engine (and with it the mixer) goes first, then the
+// renderer, then the context, and SDL is shut down last.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "app/options.h"
+
+namespace eng {
+class Engine;
+namespace gl {
+class GlContext;
+class Renderer;
+}  // namespace gl
+}  // namespace eng
+
+namespace app::frontend {
+
+class SceneDrawer;
+class UiDrawer;
+class WindowInput;
+
+struct SessionConfig {
+  bool offscreen = false;
+  int width = 1280;
+  int height = 720;
+  int msaaSamples = 4;  // from the first frame with a camera; menus go without
+  bool vsync = true;
+  // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
+  bool sound = true;
+};
+
+// Milliseconds from the start of Create to each step done.
+struct StartupTimes {
+  double context = 0, renderer = 0, sound = 0, game = 0, firstFrame = 0;
+};
+
+class Session {
+ public:
+  // Null, with the reason logged, when no window, context or renderer can be made.
+  static std::unique_ptr<Session> Create(const Options& options, const SessionConfig& config = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  eng::Engine& engine() { return *engine_; }
+  eng::gl::Renderer& renderer() { return *renderer_; }
+  eng::gl::GlContext& context() { return *context_; }
+  UiDrawer& uiDrawer() { return *ui_; }
+  SceneDrawer& sceneDrawer() { return *scene_; }
+
+  // Window events, then one engine frame of `dt` seconds, rendered and shown.
+  void Frame(double dt);
+  // Renders what the game holds now without advancing it (a screenshot taken right
+  // after a command shows its effect).
+  void Redraw();
+  // PNG of the last rendered frame; the parent folder is made when missing.
+  bool SaveScreenshot(const std::filesystem::path& file);
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  bool closeRequested() const;
+  // The F12 key asked for a screenshot since the last call.
+  bool TakeScreenshotRequest();
+  int64_t framesRendered() const { return framesRendered_; }
+  glm::ivec2 frameSize() const { return size_; }
+  const StartupTimes& startup() const { return startup_; }
+
+ private:
+  Session();
+  void Render();
+
+  struct SdlShutdown {
+    ~SdlShutdown();
+  };
+  SdlShutdown sdl_;  // first member: destroyed last
+  std::unique_ptr<eng::gl::GlContext> context_;
+  std::unique_ptr<eng::gl::Renderer> renderer_;
+  std::unique_ptr<SceneDrawer> scene_;
+  std::unique_ptr<UiDrawer> ui_;
+  std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<WindowInput> input_;
+  glm::ivec2 size_{0};
+  int64_t framesRendered_ = 0;
+  int msaaSamples_ = 0;  // still to turn on at the first 3D frame
+  double createStart_ = 0;
+  StartupTimes startup_;
+};
+
+}  // namespace app::frontend

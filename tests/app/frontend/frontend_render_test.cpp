@@ -1,0 +1,340 @@
+// The real game drawn offscreen: the forest level's HUD, sky, ground and panels, the
+// left-handed world's handedness, the target arrow, keyboard and window events
+// through SDL's queue, and the screenshot command. One session for the suite: a GL
+// context and the game's set-up are the expensive part.
+#include <SDL2/SDL.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/frontend/frontend_commands.h"
+#include "app/frontend/scene_drawer.h"
+#include "app/frontend/session.h"
+#include "app/frontend/ui_drawer.h"
+#include "app/gl/renderer.h"
+#include "app/runner/script_runner.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_event.h"
+#include "engine/render/meshgen.h"
+#include "engine/render/model/render_model.h"
+#include "engine/ui/ui_system.h"
+#include "services/arrows/target_arrows.h"
+#include "services/vehicle/driving_input.h"
+
+namespace app::frontend {
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+bool Near(const Rgb& c, int r, int g, int b, int tolerance) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+class ForestFrontEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dataDir_ = std::filesystem::temp_directory_path() / ("fh_frontend_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    Options opt;
+    opt.offscreen = true;
+    opt.quiet = true;
+    opt.seed = 1;
+    opt.dataDir = dataDir_;
+    session_ = Session::Create(opt, SessionConfig{.offscreen = true, .sound = false});
+  }
+  static void TearDownTestSuite() {
+    session_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+  void SetUp() override {
+    if (!session_) GTEST_SKIP() << "no GL context can be created here";
+  }
+
+  static eng::Engine& engine() { return session_->engine(); }
+
+  // A fresh first level of the forest mode, shown.
+  static void LoadForest() {
+    svc::DrivingInput::Clear();
+    engine().prefs().SetInt("SceneValue", 0);
+    ASSERT_TRUE(engine().scenes().Load("FarmingForest"));
+    Frames(45);  // the level comes in after half a second
+    ASSERT_EQ(engine().scenes().active().name, "FarmingForest");
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) session_->Frame(1.0 / 60.0);
+  }
+  void Grab() {
+    session_->Redraw();
+    ASSERT_TRUE(session_->ReadPixels(px_, w_, h_));
+    ASSERT_EQ(w_, 1280);
+    ASSERT_EQ(h_, 720);
+  }
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+    return {px_[i], px_[i + 1], px_[i + 2]};
+  }
+  static eng::ui::Rect RectOf(const char* path) {
+    eng::GameObject* go = engine().FindByPath(path);
+    EXPECT_NE(go, nullptr) << path;
+    const auto r = eng::ui::UiSystem::Of(engine()).ComputeLayout().RectOf(go);
+    EXPECT_TRUE(r.has_value()) << path << " is not laid out";
+    return r.value_or(eng::ui::Rect{});
+  }
+  static void CallGame(const char* op) {
+    auto found = engine().FindComponentsByTypeName("GameManager", false);
+    ASSERT_FALSE(found.empty());
+    std::string error;
+    ASSERT_TRUE(eng::CallOperation(found.front(), op, eng::Value(), &error)) << error;
+  }
+  static bool ActiveInScene(const char* path) {
+    eng::GameObject* go = engine().FindByPath(path);
+    return go && go->activeInHierarchy();
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event Key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  static eng::Transform& Camera() { return eng::Camera::Main(engine())->transform(); }
+
+  static std::unique_ptr<Session> session_;
+  static std::filesystem::path dataDir_;
+  std::vector<uint8_t> px_;
+  int w_ = 0, h_ = 0;
+};
+
+std::unique_ptr<Session> ForestFrontEnd::session_;
+std::filesystem::path ForestFrontEnd::dataDir_;
+
+TEST_F(ForestFrontEnd, LevelShowsHudSkyAndGround) {
+  LoadForest();
+  Grab();
+  // The timer pill holds light digits on a dark translucent pill.
+  const eng::ui::Rect timer = RectOf("GameplayCanvas/Timer");
+  int light = 0, dark = 0;
+  for (int y = static_cast<int>(timer.y) + 4; y < static_cast<int>(timer.y + timer.height) - 4; ++y) {
+    for (int x = static_cast<int>(timer.x) + 4; x < static_cast<int>(timer.x + timer.width) - 4; ++x) {
+      const Rgb c = At(x, y);
+      if (c.r > 220 && c.g > 220 && c.b > 220) ++light;
+      else if (c.r < 110 && c.g < 130) ++dark;
+    }
+  }
+  EXPECT_GT(light, 300) << "digits";
+  EXPECT_GT(dark, 3000) << "pill";
+
+  // Above the HUD, right across: the weather's sky colour.
+  const eng::MaterialPtr sky = eng::RenderSettings::skybox();
+  ASSERT_TRUE(sky);
+  const int sr = static_cast<int>(std::lround(sky->color.r * 255.f)), sg = static_cast<int>(std::lround(sky->color.g * 255.f)),
+            sb = static_cast<int>(std::lround(sky->color.b * 255.f));
+  int skyPixels = 0, band = 0;
+  for (int x = 0; x < 1280; x += 2, ++band) skyPixels += Near(At(x, 5), sr, sg, sb, 2);
+  EXPECT_EQ(skyPixels, band) << "sky " << sr << "," << sg << "," << sb << " along y 5";
+
+  // The lower half is the farm: much of it grass, lit, textured and barely fogged.
+  int grass = 0;
+  for (int y = 400; y < 720; y += 4) {
+    for (int x = 0; x < 1280; x += 4) grass += Near(At(x, y), 124, 179, 66, 34);
+  }
+  EXPECT_GT(grass, 80 * 320 / 10) << "grass-coloured pixels in the lower half";
+}
+
+// Steering +1 turns towards world +X, so +X must be drawn on the right.
+TEST_F(ForestFrontEnd, WorldPlusXOfTheCameraIsOnTheRight) {
+  LoadForest();
+  const eng::Transform& cam = Camera();
+  eng::GameObject* marker = engine().CreateObject("HandednessMarker");
+  marker->transform().SetPosition(cam.position() + cam.right() * 4.f + cam.forward() * 14.f);
+  auto* r = marker->AddComponent<eng::MeshRenderer>();
+  r->mesh = eng::MakeMesh("marker", eng::meshgen::Box(glm::vec3(1.5f)));
+  r->sharedMaterial = eng::MakeMaterial("Marker", eng::Color(1.f, 0.f, 1.f, 1.f));
+  r->sharedMaterial->emissive = 1.f;
+  Grab();
+  int left = 0, right = 0;
+  for (int y = 0; y < h_; y += 2) {
+    for (int x = 0; x < w_; x += 2) {
+      if (Near(At(x, y), 255, 0, 255, 40)) (x < w_ / 2 ? left : right)++;
+    }
+  }
+  engine().Destroy(marker);
+  Frames(1);
+  EXPECT_GT(right, 100);
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
+  LoadForest();
+  Grab();
+  const Rgb before = At(330, 690);
+  CallGame("Pause");
+  Frames(1);
+  ASSERT_TRUE(ActiveInScene("PanelsCanvas/PausePanel"));
+  Grab();
+  const eng::ui::Rect card = RectOf("PanelsCanvas/PausePanel/Card");
+  // Card background where no button or slider sits: its lower left corner and the
+  // strip under the slider.
+  EXPECT_TRUE(Near(At(static_cast<int>(card.x + 12), static_cast<int>(card.y + card.height - 40)), 255, 248, 225, 4));
+  EXPECT_TRUE(Near(At(static_cast<int>(card.x + card.width * 0.5f), static_cast<int>(card.y + card.height - 12)), 255, 248,
+                   225, 4));
+  // The title bar, and the world dimmed around the card.
+  EXPECT_TRUE(Near(At(static_cast<int>(card.x + 40), static_cast<int>(card.y + 20)), 0x2E, 0x7D, 0x32, 4));
+  const Rgb after = At(330, 690);
+  EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) * 7 / 10);
+  CallGame("Resume");
+  Frames(1);
+}
+
+TEST_F(ForestFrontEnd, ArrowPointsTowardsTheFirstIndicator) {
+  LoadForest();
+  svc::TargetArrowRegistry* reg = svc::TargetArrowRegistry::Instance.get();
+  ASSERT_NE(reg, nullptr);
+  eng::GameObject* tractor = engine().FindByPath("Tractor");
+  ASSERT_NE(tractor, nullptr);
+  eng::GameObject* target = engine().CreateObject("ArrowTarget");
+  const eng::Transform& cam = Camera();
+  eng::Vec3 right = cam.right();
+  right.y = 0.f;
+  target->transform().SetPosition(tractor->transform().position() + glm::normalize(right) * 40.f);
+  reg->SetPlayerReference(tractor);
+  reg->CreateIndicator(target, svc::IndicatorKind::Arrow);
+  Grab();
+  // The arrow sits under the timer, centred. Turned to the right, its wide head is
+  // right of centre and its narrow shaft left of it: compare the tallest gold columns.
+  int tallestLeft = 0, tallestRight = 0;
+  for (int x = 600; x < 680; ++x) {
+    int column = 0;
+    for (int y = 96; y < 166; ++y) column += Near(At(x, y), 255, 213, 79, 40);
+    int& tallest = x < 640 ? tallestLeft : tallestRight;
+    tallest = std::max(tallest, column);
+  }
+  reg->ClearAll();
+  engine().Destroy(target);
+  Frames(1);
+  EXPECT_GT(tallestRight, 30);
+  EXPECT_GT(tallestRight, tallestLeft * 3 / 2);
+
+}
+
+TEST_F(ForestFrontEnd, KeyboardAndWindowEventsReachTheGame) {
+  LoadForest();
+  const svc::DriveAxes& keys = svc::DrivingInput::Of(svc::InputSource::Keyboard);
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT));
+  Frames(1);
+  EXPECT_EQ(keys.throttle, 1.f);
+  EXPECT_EQ(keys.steer, 1.f);
+  Push(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT));
+  Frames(1);
+  EXPECT_EQ(keys.steer, 0.f);
+
+  // Losing focus lets go of the keys and tells the game; getting it back tells it too.
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Frames(1);
+  EXPECT_FALSE(engine().app().focused());
+  EXPECT_EQ(keys.throttle, 0.f);
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  Frames(1);
+  EXPECT_TRUE(engine().app().focused());
+
+  // Esc taps the pause button, and then the pause panel's resume button.
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  Frames(1);
+  EXPECT_TRUE(ActiveInScene("PanelsCanvas/PausePanel"));
+  EXPECT_EQ(engine().clock().timeScale, 0.f);
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  Frames(1);
+  EXPECT_FALSE(ActiveInScene("PanelsCanvas/PausePanel"));
+  EXPECT_EQ(engine().clock().timeScale, 1.f);
+}
+
+TEST_F(ForestFrontEnd, EscDoesNothingWhereNoPauseButtonCanBeReached) {
+  LoadForest();
+  CallGame("LevelWin");
+  Frames(2);
+  ASSERT_TRUE(ActiveInScene("PanelsCanvas/LevelComplete"));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  Frames(1);
+  EXPECT_FALSE(ActiveInScene("PanelsCanvas/PausePanel")) << "the result panel covers the pause button";
+}
+
+TEST_F(ForestFrontEnd, ScreenshotCommandSavesThePicture) {
+  LoadForest();
+  ScriptRunner runner(engine(), [] { session_->Frame(1.0 / 60.0); });
+  AddFrontEndCommands(runner, *session_);
+  const std::filesystem::path shot = dataDir_ / "shots" / "forest.png";
+  ASSERT_TRUE(runner.RunText("screenshot " + shot.string() + "\n", "shot.fhs")) << runner.lastError();
+  int w = 0, h = 0, n = 0;
+  unsigned char* img = stbi_load(shot.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  stbi_image_free(img);
+
+  struct Bad {
+    const char* line;
+    const char* error;
+  };
+  for (const Bad& bad : {Bad{"screenshot", "usage: screenshot FILE.png"}, Bad{"screenshot notes.txt", "does not end in .png"},
+                         Bad{"screenshot .png", "does not end in .png"}}) {
+    EXPECT_FALSE(runner.RunText(std::string(bad.line) + "\n", "bad.fhs")) << bad.line;
+    EXPECT_NE(runner.lastError().find(bad.error), std::string::npos) << runner.lastError();
+  }
+}
+
+TEST_F(ForestFrontEnd, MeshesAreUploadedOncePerMesh) {
+  LoadForest();
+  session_->Redraw();
+  const std::size_t cached = session_->sceneDrawer().cachedMeshCount();
+  EXPECT_GT(cached, 10u);
+  Frames(3);
+  session_->Redraw();
+  EXPECT_EQ(session_->sceneDrawer().cachedMeshCount(), cached);
+  EXPECT_GT(session_->sceneDrawer().drawnLastFrame(), 50);
+  EXPECT_GT(session_->sceneDrawer().culledLastFrame(), 0) << "what is behind the camera is left out";
+}
+
+TEST_F(ForestFrontEnd, LongTextsWrapAtSpacesToTheirWidth) {
+  UiDrawer& ui = session_->uiDrawer();
+  eng::gl::Renderer& r = session_->renderer();
+  const std::string text = "Hold the pedals to drive and brake, steer with the wheel or the arrows.";
+  const std::string wrapped = ui.Wrap(text, 24.f, false, 200.f);
+  std::istringstream lines(wrapped);
+  std::string line, joined;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(r.MeasureText(line, 24.f).x, 200.f) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+    ++count;
+  }
+  EXPECT_GT(count, 2);
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(ui.Wrap("Short", 24.f, false, 200.f), "Short");
+  EXPECT_EQ(ui.Wrap("Two\nlines", 24.f, false, 200.f), "Two\nlines");
+  // A word wider than the box keeps its own line rather than being cut.
+  EXPECT_EQ(ui.Wrap("a Supercalifragilistic b", 24.f, true, 60.f), "a\nSupercalifragilistic\nb");
+}
+
+}  // namespace
+}  // namespace app::frontend
