@@ -9,6 +9,7 @@
 #include "app/gl/gl_context.h"
 #include "app/gl/renderer.h"
 #include "app/sdl_audio/sdl_mixer_backend.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
 
@@ -42,6 +43,9 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   s->createStart_ = NowMs();
   // First, so the log file and the quiet level apply to everything that follows.
   eng::EngineConfig engineConfig = MakeEngineConfig(options);
+  // The music tracks take tens of milliseconds each to synthesise: make them
+  // on worker threads while the window and GL come up.
+  if (config.sound) eng::audio::PrefetchClips({"music_menu", "music_forest", "music_openworld", "music_desert"});
 
   eng::gl::ContextOptions co;
   co.mode = config.offscreen ? eng::gl::ContextMode::Offscreen : eng::gl::ContextMode::Window;

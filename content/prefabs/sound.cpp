@@ -7,16 +7,11 @@
 namespace content {
 namespace {
 
-eng::audio::ClipPtr Clip(eng::Engine& engine, const char* name) {
-  eng::AudioSystem* sys = eng::AudioSystem::Of(engine);
-  return sys ? sys->Clip(name) : nullptr;
-}
-
 eng::Ref<eng::AudioSource> Player(eng::Engine& engine, eng::GameObject* root, const char* name, const char* clip,
                                   float volume = 1.f, bool loop = false) {
   eng::GameObject* go = engine.CreateObject(name, root);
   auto* src = go->AddComponent<eng::AudioSource>();
-  src->clip = Clip(engine, clip);
+  src->clipName = clip;
   src->volume = volume;
   src->loop = loop;
   return src;
@@ -63,7 +58,7 @@ eng::GameObject* BuildAmbientSounds(eng::Engine& engine, eng::GameObject* parent
   for (const char* clip : {"cow", "sheep", "chicken", "dog"}) {
     eng::GameObject* go = engine.CreateObject(clip, root);
     auto* src = go->AddComponent<eng::AudioSource>();
-    src->clip = Clip(engine, clip);
+    src->clipName = clip;
     src->volume = 0.5f;
     src->playOnAwake = true;  // sounds when its object is made active
     go->SetActive(false);

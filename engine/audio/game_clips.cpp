@@ -10,6 +10,11 @@ ClipMap BuildGameClips(int sampleRate) {
   return clips;
 }
 
+ClipPtr BuildGameClip(std::string_view name, int sampleRate) {
+  if (ClipPtr c = BuildSoundEffect(name, sampleRate)) return c;
+  return BuildMusicTrack(name, sampleRate);
+}
+
 ClipPtr FindClip(const ClipMap& clips, std::string_view name) {
   const auto it = clips.find(name);
   if (it == clips.end()) {

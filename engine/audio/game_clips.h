@@ -22,6 +22,10 @@ ClipMap BuildSoundEffects(int sampleRate = kGameClipRate);
 ClipMap BuildMusicTracks(int sampleRate = kGameClipRate);
 // Both of the above in one map.
 ClipMap BuildGameClips(int sampleRate = kGameClipRate);
+// One clip by its name, or null when there is no such clip.
+ClipPtr BuildSoundEffect(std::string_view name, int sampleRate = kGameClipRate);
+ClipPtr BuildMusicTrack(std::string_view name, int sampleRate = kGameClipRate);
+ClipPtr BuildGameClip(std::string_view name, int sampleRate = kGameClipRate);
 
 // The clip called `name`, or null with a warning naming it.
 ClipPtr FindClip(const ClipMap& clips, std::string_view name);

@@ -203,13 +203,24 @@ ClipPtr DesertTheme(int rate) {
 
 }  // namespace
 
+namespace {
+using Recipe = ClipPtr (*)(int);
+constexpr std::pair<std::string_view, Recipe> kTracks[] = {
+    {"music_menu", MenuTheme}, {"music_forest", ForestTheme}, {"music_openworld", OpenWorldTheme},
+    {"music_desert", DesertTheme}};
+}  // namespace
+
 ClipMap BuildMusicTracks(int sampleRate) {
   ClipMap clips;
-  for (ClipPtr clip : {MenuTheme(sampleRate), ForestTheme(sampleRate), OpenWorldTheme(sampleRate),
-                       DesertTheme(sampleRate)}) {
-    clips.emplace(clip->name, std::move(clip));
-  }
+  for (const auto& [name, recipe] : kTracks) clips.emplace(std::string(name), recipe(sampleRate));
   return clips;
+}
+
+ClipPtr BuildMusicTrack(std::string_view name, int sampleRate) {
+  for (const auto& [track, recipe] : kTracks) {
+    if (track == name) return recipe(sampleRate);
+  }
+  return nullptr;
 }
 
 }  // namespace eng::audio

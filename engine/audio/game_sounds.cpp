@@ -290,16 +290,26 @@ ClipPtr ColorChange(int rate) {
 
 }  // namespace
 
+namespace {
+using Recipe = ClipPtr (*)(int);
+constexpr std::pair<std::string_view, Recipe> kEffects[] = {
+    {"horn", Horn},     {"coin", Coin},         {"click", Click},       {"typing", Typing},   {"win", Win},
+    {"fail", Fail},     {"engine", Engine},     {"cow", Cow},           {"sheep", Sheep},     {"chicken", Chicken},
+    {"dog", Dog},       {"whoosh", Whoosh},     {"pop", Pop},           {"attach", Attach},   {"parking", Parking},
+    {"ring", Ring},     {"claim", Claim},       {"color_change", ColorChange}};
+}  // namespace
+
 ClipMap BuildSoundEffects(int sampleRate) {
   ClipMap clips;
-  for (ClipPtr clip : {Horn(sampleRate), Coin(sampleRate), Click(sampleRate), Typing(sampleRate),
-                       Win(sampleRate), Fail(sampleRate), Engine(sampleRate), Cow(sampleRate),
-                       Sheep(sampleRate), Chicken(sampleRate), Dog(sampleRate), Whoosh(sampleRate),
-                       Pop(sampleRate), Attach(sampleRate), Parking(sampleRate), Ring(sampleRate),
-                       Claim(sampleRate), ColorChange(sampleRate)}) {
-    clips.emplace(clip->name, std::move(clip));
-  }
+  for (const auto& [name, recipe] : kEffects) clips.emplace(std::string(name), recipe(sampleRate));
   return clips;
+}
+
+ClipPtr BuildSoundEffect(std::string_view name, int sampleRate) {
+  for (const auto& [effect, recipe] : kEffects) {
+    if (effect == name) return recipe(sampleRate);
+  }
+  return nullptr;
 }
 
 }  // namespace eng::audio

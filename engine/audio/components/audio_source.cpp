@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/clip_cache.h"
+
 namespace eng {
 
 // --- AudioSystem ------------------------------------------------------------------
@@ -10,22 +12,19 @@ AudioSystem::AudioSystem(std::unique_ptr<audio::AudioBackend> backend) : backend
 
 AudioSystem* AudioSystem::Of(Engine& engine) { return engine.GetModule<AudioSystem>(); }
 
-const audio::ClipMap& AudioSystem::clips() {
-  if (!clipsBuilt_) {
-    clips_ = audio::BuildGameClips();
-    clipsBuilt_ = true;
-  }
-  return clips_;
+audio::ClipPtr AudioSystem::Clip(std::string_view name) {
+  audio::ClipPtr clip = audio::SharedClip(name);
+  if (!clip) LogWarning(Cat("audio: no clip called '", name, "'"));
+  return clip;
 }
-
-audio::ClipPtr AudioSystem::Clip(std::string_view name) { return audio::FindClip(clips(), name); }
 
 void AudioSystem::FrameUpdate(double realDt) { backend_->Update(realDt); }
 
 // --- AudioSource ---------------------------------------------------------------------
 
 void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
-  t.field("volume", &AudioSource::volume)
+  t.field("clipName", &AudioSource::clipName)
+      .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
@@ -49,6 +48,7 @@ void AudioSource::Play() {
     return;
   }
   if (voice_) sys->backend().Stop(voice_);
+  if (!clip && !clipName.empty()) clip = sys->Clip(clipName);
   voice_ = clip ? sys->backend().Play(clip, EffectiveVolume(), loop) : 0;
 }
 

@@ -17,6 +17,9 @@ class AudioSource : public Component {
   FH_COMPONENT(AudioSource, Component)
  public:
   audio::ClipPtr clip;
+  // Instead of `clip`: one of the game's clips by name, synthesised the first
+  // time this player plays, so start-up makes only what it sounds.
+  std::string clipName;
   float volume = 1.f;
   bool loop = false;
   bool playOnAwake = false;  // plays whenever it becomes enabled and active
@@ -52,15 +55,13 @@ class AudioSystem : public EngineModule {
   static AudioSystem* Of(Engine& engine);  // null when the engine has none
 
   audio::AudioBackend& backend() { return *backend_; }
-  // The game's synthesised clips (built on first use).
-  const audio::ClipMap& clips();
+  // One of the game's synthesised clips, made when first asked for (or
+  // waited for when a prefetch is making it).
   audio::ClipPtr Clip(std::string_view name);
   void FrameUpdate(double realDt) override;
 
  private:
   std::unique_ptr<audio::AudioBackend> backend_;
-  audio::ClipMap clips_;
-  bool clipsBuilt_ = false;
 };
 
 }  // namespace eng
