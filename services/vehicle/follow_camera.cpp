@@ -73,7 +73,20 @@ void FollowCamera::LateUpdate() {
   eng::GameObject* t = target.get();
   if (!t || !t->activeInHierarchy()) return;
   float dist = distance, h = height;
-  if (autoFocus) FocusOn(*t, dist, h);
+  if (autoFocus) {
+    // The framing only changes when the target or what it tows does:
+    // measure it again on a new target, a reset, and once a second.
+    focusAge_ += eng::Time::unscaledDeltaTime();
+    if (focusedOn_ != t || snap_ || focusAge_ >= 1.f) {
+      focusDistance_ = distance;
+      focusHeight_ = height;
+      FocusOn(*t, focusDistance_, focusHeight_);
+      focusedOn_ = t;
+      focusAge_ = 0.f;
+    }
+    dist = focusDistance_;
+    h = focusHeight_;
+  }
   const eng::Vec3 tp = t->transform().position();
   const float targetYaw = t->transform().eulerAngles().y;
   eng::Transform& me = transform();

@@ -28,6 +28,8 @@ class FollowCamera : public eng::Component {
 
  private:
   bool snap_ = true;
+  eng::Ref<eng::GameObject> focusedOn_;
+  float focusDistance_ = 0.f, focusHeight_ = 0.f, focusAge_ = 0.f;
 };
 
 }  // namespace svc

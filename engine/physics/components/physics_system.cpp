@@ -1,6 +1,7 @@
 #include "engine/physics/components/physics_system.h"
 
 #include <algorithm>
+#include <array>
 
 namespace eng {
 
@@ -75,11 +76,20 @@ bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->acti
 
 void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& other) {
   if (!go || !go->activeInHierarchy()) return;
-  // Index loop over ids: a handler may add or destroy components.
-  std::vector<ObjectId> targets;
-  targets.reserve(go->components().size());
-  for (const auto& c : go->components()) targets.push_back(c->id());
-  for (ObjectId id : targets) {
+  // Over ids: a handler may add or destroy components. Objects carry a few
+  // components, so the ids fit on the stack and a step allocates nothing.
+  constexpr std::size_t kInline = 16;
+  std::array<ObjectId, kInline> inlineIds;
+  std::vector<ObjectId> moreIds;
+  const std::size_t n = go->components().size();
+  ObjectId* targets = inlineIds.data();
+  if (n > kInline) {
+    moreIds.resize(n);
+    targets = moreIds.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) targets[i] = go->components()[i]->id();
+  for (std::size_t i = 0; i < n; ++i) {
+    const ObjectId id = targets[i];
     auto* c = dynamic_cast<Component*>(Object::Resolve(id));
     if (!c || !c->enabled()) continue;
     Engine& e = c->engine();

@@ -90,13 +90,30 @@ void Camera::Bind(TypeBuilder<Camera>& t) {
   t.field("fieldOfView", &Camera::fieldOfView).field("depth", &Camera::depth);
 }
 
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void Remove(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+}  // namespace
+
 Camera* Camera::Main(Engine& engine) {
+  RenderModule* m = engine.GetModule<RenderModule>();
+  if (!m) return nullptr;
   Camera* best = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-    if (!c->enabled()) continue;
+  for (Camera* c : m->cameras()) {
     if (!best || c->depth > best->depth) best = c;
   }
   return best;
+}
+
+void Camera::OnEnable() { AddOnce(RenderModule::Of(engine()).cameras_, this); }
+void Camera::OnDisable() {
+  if (RenderModule* m = engine().GetModule<RenderModule>()) Remove(m->cameras_, this);
 }
 
 // --- Particles ----------------------------------------------------------------------------
@@ -111,9 +128,10 @@ void ParticleSystem::Bind(TypeBuilder<ParticleSystem>& t) {
 
 void ParticleSystem::Awake() {
   seed_ = id().index * 2654435761u + 1u;
-  RenderModule::Of(engine());
   if (playOnAwake) Play();
 }
+
+void ParticleSystem::OnEnable() { AddOnce(RenderModule::Of(engine()).emitters_, this); }
 
 void ParticleSystem::Play() { emitting_ = true; }
 void ParticleSystem::Stop() { emitting_ = false; }
@@ -121,7 +139,10 @@ void ParticleSystem::Clear() {
   particles_.clear();
   toEmit_ = 0;
 }
-void ParticleSystem::OnDisable() { Clear(); }
+void ParticleSystem::OnDisable() {
+  Clear();
+  if (RenderModule* m = engine().GetModule<RenderModule>()) Remove(m->emitters_, this);
+}
 
 namespace {
 float Rand01(uint32_t& s) {
@@ -231,7 +252,7 @@ void RenderModule::FrameUpdate(double /*realDt*/) {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   const float dt = e->clock().deltaTime;
-  for (ParticleSystem* p : e->FindObjectsOfType<ParticleSystem>()) p->Simulate(dt);
+  for (std::size_t i = 0; i < emitters_.size(); ++i) emitters_[i]->Simulate(dt);
 }
 
 void RenderModule::BeforeSceneUnload() { RenderSettings::Reset(); }

@@ -94,6 +94,8 @@ class Camera : public Component {
   int depth = 0;  // the active camera with the highest depth draws
   // The camera that renders: the highest depth among active, enabled ones.
   static Camera* Main(Engine& engine);
+  void OnEnable() override;
+  void OnDisable() override;
   static void Bind(TypeBuilder<Camera>& t);
 };
 
@@ -129,6 +131,7 @@ class ParticleSystem : public Component {
   float SizeAt(const Particle& p) const;
 
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void Simulate(float dt);
   static void Bind(TypeBuilder<ParticleSystem>& t);
@@ -173,12 +176,21 @@ class RenderSettings {
   static void Reset();
 };
 
-// Steps particle systems once per frame.
+// Steps particle systems once per frame; keeps the enabled cameras and
+// emitters so nobody walks the scene to find them.
 class RenderModule : public EngineModule {
  public:
   static RenderModule& Of(Engine& engine);
   void FrameUpdate(double realDt) override;
   void BeforeSceneUnload() override;
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<ParticleSystem*>& emitters() const { return emitters_; }
+
+ private:
+  friend class Camera;
+  friend class ParticleSystem;
+  std::vector<Camera*> cameras_;
+  std::vector<ParticleSystem*> emitters_;
 };
 
 }  // namespace eng
