@@ -14,14 +14,15 @@
 #include "engine/physics/components/colliders.h"
 #include "engine/physics/components/joint.h"
 #include "engine/physics/components/physics_system.h"
+#include "bench/physics/peer_scene.h"
 #include "engine/physics/vehicle.h"
 
 namespace {
 
-constexpr float kRadius = 240.f;
-// Keeps the vehicle within a couple of metres of the circle (PEER_STEER overrides it for calibrating).
-const float kSteerAngle = std::getenv("PEER_STEER") ? std::strtof(std::getenv("PEER_STEER"), nullptr) : -0.0108f;
-constexpr float kDriveForce = 6000.f;
+constexpr float kRadius = eng::phys::bench::kPeerRadius;
+// The back end's calibrated angle; PEER_STEER overrides it for calibrating.
+const float kSteerAngle =
+    std::getenv("PEER_STEER") ? std::strtof(std::getenv("PEER_STEER"), nullptr) : eng::phys::bench::kPeerSteerAngle;
 constexpr int kFrames = 3600;
 // Drag whose per-second damping is the scene's 0.3: 1 - exp(-drag) = 0.3.
 const float kDragForDamping03 = -std::log(1.f - 0.3f);
@@ -44,30 +45,11 @@ class PeerDriver : public eng::Component {
   void Start() override {
     auto* rb = gameObject()->GetComponent<eng::Rigidbody>();
     eng::phys::PhysicsWorld& w = eng::PhysicsSystem::Of(engine()).world();
-    eng::phys::VehicleDesc desc;
-    desc.directControl = true;
-    for (int i = 0; i < 4; ++i) {
-      eng::phys::WheelDesc wd;
-      const float x = (i % 2 == 0) ? -0.9f : 0.9f;
-      const float z = (i < 2) ? 1.3f : -1.3f;
-      wd.connection = eng::Vec3(x, -0.5f, z);
-      wd.radius = 0.5f;
-      wd.restLength = 0.3f;
-      wd.maxTravel = 0.3f;
-      wd.suspensionStiffness = 50.f;
-      wd.maxSuspensionForce = 20000.f;
-      wd.dampingCompression = 2.f;
-      wd.dampingRelaxation = 3.f;
-      wd.frictionSlip = 10.5f;
-      wd.steer = i < 2;
-      wd.drive = i >= 2;
-      desc.wheels.push_back(wd);
-    }
-    vehicle = w.CreateVehicle(rb->EnsureBody(), desc);
+    vehicle = w.CreateVehicle(rb->EnsureBody(), eng::phys::bench::PeerVehicleDesc());
     if (eng::phys::Vehicle* v = w.GetVehicle(vehicle)) {
-      for (int i = 0; i < 4; ++i) {
-        if (i < 2) v->SetWheelSteering(i, kSteerAngle);
-        if (i >= 2) v->SetWheelEngineForce(i, kDriveForce);
+      for (int i = 0; i < v->WheelCount(); ++i) {
+        if (v->GetWheelDesc(i).steer) v->SetWheelSteering(i, kSteerAngle);
+        if (v->GetWheelDesc(i).drive) v->SetWheelEngineForce(i, eng::phys::bench::kPeerDriveForce);
       }
     }
   }

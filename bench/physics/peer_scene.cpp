@@ -42,20 +42,7 @@ BodyId StaticBox(PhysicsWorld& world, glm::vec3 centre, glm::vec3 half, glm::qua
 
 }  // namespace
 
-PeerScene::PeerScene(PeerVariant variant, float steerAngle) {
-  StaticBox(world, {0.0f, -0.5f, 0.0f}, {500.0f, 0.5f, 500.0f}, Yaw(0.0f), kWorldLayer, kAllLayers, false);
-
-  BodyDesc car;
-  car.pose.position = {kPeerRadius, 1.3f, 0.0f};
-  car.mass = 2000.0f;
-  car.neverSleep = true;
-  car.linearDamping = 0.3f;
-  car.layer = kVehicleLayer;
-  vehicleBody = world.CreateBody(car);
-  ColliderDesc chassis;
-  chassis.shape = ShapeDesc::Box({1.0f, 0.75f, 2.0f});
-  world.AddCollider(vehicleBody, chassis);
-
+VehicleDesc PeerVehicleDesc() {
   VehicleDesc desc;
   desc.directControl = true;
   for (float z : {1.3f, -1.3f}) {
@@ -75,7 +62,24 @@ PeerScene::PeerScene(PeerVariant variant, float steerAngle) {
       desc.wheels.push_back(w);
     }
   }
-  vehicle = world.CreateVehicle(vehicleBody, desc);
+  return desc;
+}
+
+PeerScene::PeerScene(PeerVariant variant, float steerAngle) {
+  StaticBox(world, {0.0f, -0.5f, 0.0f}, {500.0f, 0.5f, 500.0f}, Yaw(0.0f), kWorldLayer, kAllLayers, false);
+
+  BodyDesc car;
+  car.pose.position = {kPeerRadius, 1.3f, 0.0f};
+  car.mass = 2000.0f;
+  car.neverSleep = true;
+  car.linearDamping = 0.3f;
+  car.layer = kVehicleLayer;
+  vehicleBody = world.CreateBody(car);
+  ColliderDesc chassis;
+  chassis.shape = ShapeDesc::Box({1.0f, 0.75f, 2.0f});
+  world.AddCollider(vehicleBody, chassis);
+
+  vehicle = world.CreateVehicle(vehicleBody, PeerVehicleDesc());
   Vehicle* v = world.GetVehicle(vehicle);
   for (int i = 0; i < v->WheelCount(); ++i) {
     if (v->GetWheelDesc(i).drive) v->SetWheelEngineForce(i, kPeerDriveForce);

@@ -19,6 +19,11 @@ inline constexpr float kPeerRadius = 240.0f;
 inline constexpr float kPeerStep = 0.02f;
 inline constexpr float kPeerDriveForce = 6000.0f;
 
+// The peer vehicle's four wheels (radius 0.5, rest length and travel 0.3,
+// stiffness 50, 20 kN, damping 2/3, slip 10.5; front steer, rear drive) under
+// direct control.
+VehicleDesc PeerVehicleDesc();
+
 class PeerScene {
  public:
   explicit PeerScene(PeerVariant variant, float steerAngle = kPeerSteerAngle);

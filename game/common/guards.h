@@ -7,11 +7,6 @@
 
 namespace game {
 
-template <class T>
-T& Need(const eng::Ref<T>& ref) {
-  return *ref;
-}
-
 // The rigid body of a vehicle object; throws NullReference when the object
 // or its body is missing.
 inline eng::Rigidbody& BodyOf(const eng::Ref<eng::GameObject>& object) {

@@ -12,6 +12,7 @@ namespace {
 struct State {
   std::vector<AnalyticsEvent> events;
   std::filesystem::path file;
+  std::ofstream out;  // kept open: events come one at a time all through play
 };
 
 State& state() {
@@ -20,8 +21,8 @@ State& state() {
 }
 
 void Append(const AnalyticsEvent& e) {
-  const std::filesystem::path& file = state().file;
-  if (file.empty()) return;
+  State& s = state();
+  if (s.file.empty()) return;
   nlohmann::json j;
   j["event"] = e.name;
   j["time"] = e.time;
@@ -32,12 +33,16 @@ void Append(const AnalyticsEvent& e) {
     }
     j["parameters"] = params;
   }
-  std::ofstream out(file, std::ios::app);
-  if (!out) {
-    eng::LogWarning(eng::Cat("Analytics: cannot append to ", file.string()));
-    return;
+  if (!s.out.is_open()) {
+    s.out.open(s.file, std::ios::app);
+    if (!s.out) {
+      eng::LogWarning(eng::Cat("Analytics: cannot append to ", s.file.string(), "; events stay in memory"));
+      s.file.clear();
+      return;
+    }
   }
-  out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  // Flushed per line, so a killed game keeps every event it logged.
+  s.out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 }  // namespace
@@ -81,6 +86,11 @@ int Analytics::Count(std::string_view name) {
 }
 
 void Analytics::Clear() { state().events.clear(); }
-void Analytics::SetLogFile(std::filesystem::path file) { state().file = std::move(file); }
+void Analytics::SetLogFile(std::filesystem::path file) {
+  State& s = state();
+  if (s.out.is_open()) s.out.close();
+  s.out.clear();
+  s.file = std::move(file);
+}
 
 }  // namespace svc

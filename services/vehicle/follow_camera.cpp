@@ -61,8 +61,6 @@ void FocusOn(eng::GameObject& target, float& distance, float& height) {
   if (lo.x > hi.x) return;
   const eng::Vec3 size = hi - lo;
   const float extent = std::max(size.x, size.z);
-  // A vehicle is a few metres long: anything else is a bad pose, not a size.
-  if (!std::isfinite(extent) || !std::isfinite(size.y) || extent > 60.f || size.y > 30.f) return;
   distance = std::max(distance, extent * 0.9f + 4.f);
   height = std::max(height, size.y + 1.5f);
 }

@@ -31,15 +31,7 @@ Outcome RunScene() {
   box.shape = ShapeDesc::Box({1.0f, 0.6f, 2.0f});
   s.world.AddCollider(chassis, box);
   VehicleDesc vd;
-  for (float z : {1.3f, -1.3f}) {
-    for (float x : {0.9f, -0.9f}) {
-      WheelDesc w;
-      w.connection = {x, -0.5f, z};
-      w.steer = z > 0.0f;
-      w.drive = z < 0.0f;
-      vd.wheels.push_back(w);
-    }
-  }
+  testing::AddFourWheels(vd);
   const VehicleId v = s.world.CreateVehicle(chassis, vd);
   VehicleInputs in;
   in.throttle = 1.0f;

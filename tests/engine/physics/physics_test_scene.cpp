@@ -4,6 +4,18 @@
 
 namespace eng::phys::testing {
 
+void AddFourWheels(VehicleDesc& desc) {
+  for (float z : {1.3f, -1.3f}) {
+    for (float x : {0.9f, -0.9f}) {
+      WheelDesc w;
+      w.connection = {x, -0.5f, z};
+      w.steer = z > 0.0f;
+      w.drive = z < 0.0f;
+      desc.wheels.push_back(w);
+    }
+  }
+}
+
 int PairHistory::Count(ContactPhase p) const {
   return static_cast<int>(std::count(phases.begin(), phases.end(), p));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/vehicle.h"
 
 namespace eng::phys::testing {
 
@@ -15,6 +16,9 @@ struct PairHistory {
   std::vector<uint64_t> steps;
   int Count(ContactPhase p) const;
 };
+
+// Four default wheels at (±0.9, -0.5, ±1.3): front ones steer, rear ones drive.
+void AddFourWheels(VehicleDesc& desc);
 
 class TestScene {
  public:

@@ -112,15 +112,7 @@ class Tractor : public ::testing::Test {
     chassis.shape = ShapeDesc::Box({1.0f, 0.75f, 2.0f});
     scene.world.AddCollider(body, chassis);
     VehicleDesc desc;
-    for (float z : {1.3f, -1.3f}) {
-      for (float x : {0.9f, -0.9f}) {
-        WheelDesc w;
-        w.connection = {x, -0.5f, z};
-        w.steer = z > 0.0f;
-        w.drive = z < 0.0f;
-        desc.wheels.push_back(w);
-      }
-    }
+    testing::AddFourWheels(desc);
     id = scene.world.CreateVehicle(body, desc);
     car_ = scene.world.GetVehicle(id);
     ASSERT_NE(car_, nullptr);
