@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/frontend/ad_drawer.h"
 #include "app/frontend/scene_drawer.h"
 #include "app/frontend/ui_drawer.h"
 #include "app/frontend/window_input.h"
@@ -12,6 +13,7 @@
 #include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 
 namespace app::frontend {
 namespace {
@@ -31,6 +33,7 @@ Session::~Session() {
   // context, and SDL last of all.
   input_.reset();
   engine_.reset();
+  ads_.reset();
   ui_.reset();
   scene_.reset();
   if (context_) context_->MakeCurrent();
@@ -66,6 +69,7 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   }
   s->scene_ = std::make_unique<SceneDrawer>(*s->renderer_);
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
+  s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
   s->startup_.renderer = NowMs() - s->createStart_;
 
   std::unique_ptr<eng::audio::AudioBackend> mixer;
@@ -118,6 +122,8 @@ void Session::Render() {
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
   ui_->DrawTargetArrow(camera, w, h);
   ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  // The SDK's adverts lie over everything the game draws.
+  if (const auto* sdk = engine_->GetModule<svc::ads::MediationSdk>()) ads_->Draw(*sdk, w, h);
   renderer_->EndFrame();
   if (framesRendered_++ == 0) {
     startup_.firstFrame = NowMs() - createStart_;
