@@ -118,12 +118,17 @@ void Session::Render() {
     msaaSamples_ = 0;
   }
   renderer_->BeginFrame(size.x, size.y, params);
-  if (camera.present) scene_->Draw(*engine_, camera);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
-  ui_->DrawTargetArrow(camera, w, h);
-  ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
-  // The SDK's adverts lie over everything the game draws.
-  if (const auto* sdk = engine_->GetModule<svc::ads::MediationSdk>()) ads_->Draw(*sdk, w, h);
+  // The SDK's adverts lie over everything the game draws; an interstitial or a
+  // rewarded video covers the whole window, so the game is not drawn under it.
+  const auto* sdk = engine_->GetModule<svc::ads::MediationSdk>();
+  const auto* advert = sdk ? sdk->fullscreen() : nullptr;
+  if (!advert || advert->format == svc::ads::AdFormat::AppOpen) {
+    if (camera.present) scene_->Draw(*engine_, camera);
+    ui_->DrawTargetArrow(camera, w, h);
+    ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  }
+  if (sdk) ads_->Draw(*sdk, w, h);
   renderer_->EndFrame();
   if (framesRendered_++ == 0) {
     startup_.firstFrame = NowMs() - createStart_;
