@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_input.h"
 #include "engine/core/log.h"
 
 namespace svc::ads {
@@ -14,30 +15,11 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kMaxBytes = 64 * 1024;
-constexpr int kMaxDepth = 8;  // the format goes three deep
+constexpr int kMaxDepth = 4;  // the format goes three deep
 constexpr double kMaxSeconds = 3600.0;
 constexpr double kMaxEcpm = 10000.0;
 constexpr std::size_t kMaxNetworks = 16;
 constexpr std::size_t kMaxNameLength = 64;
-
-// Deepest bracket nesting outside strings, without recursion, so hostile
-// input cannot run the parser (or anything after it) out of stack.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') --depth;
-  }
-  return deepest;
-}
 
 // A key from the file as it may appear in a log line: printable, at most 64 characters.
 std::string Printable(const std::string& key) {
@@ -193,19 +175,13 @@ SdkSettings SdkSettings::SimulatedDefaults() {
 SettingsParse ParseSdkSettings(std::string_view text) {
   SettingsParse out;
   out.settings = SdkSettings::ScriptedDefaults();
-  if (text.size() > kMaxBytes) {
-    out.problems.push_back("the file is larger than 64 KiB; the defaults are used");
+  std::string why;
+  const std::optional<json> parsed = eng::json_input::Parse(text, {kMaxBytes, kMaxDepth}, &why);
+  if (!parsed) {
+    out.problems.push_back("the file is refused (" + why + "); the defaults are used");
     return out;
   }
-  if (NestingDepth(text) > kMaxDepth) {
-    out.problems.push_back("the file is nested deeper than the settings ever go; the defaults are used");
-    return out;
-  }
-  const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    out.problems.push_back("the file is not valid JSON; the defaults are used");
-    return out;
-  }
+  const json& doc = *parsed;
   if (!doc.is_object()) {
     out.problems.push_back(std::string("the file holds ") + KindOf(doc) + ", not an object of settings; the defaults are used");
     return out;

@@ -55,8 +55,9 @@ TEST(SdkSettings, UnreadableTextFallsBackWhole) {
       {"trailing garbage", "{\"mode\": \"simulated\"} x", "not valid JSON"},
       {"a list", "[1, 2]", "a list, not an object"},
       {"a number", "7", "a number, not an object"},
-      {"deep nesting", std::string(20000, '[') + std::string(20000, ']'), "nested deeper"},
-      {"too large", "{\"networks\": [\"" + std::string(70000, 'x') + "\"]}", "larger than 64 KiB"},
+      {"deep nesting", std::string(20000, '[') + std::string(20000, ']'), "nested deeper than 4 levels"},
+      {"too large", "{\"networks\": [\"" + std::string(70000, 'x') + "\"]}", "longer than 65536 bytes"},
+      {"a NUL and garbage after the document", std::string("{\"mode\": \"simulated\"}\0garbage", 32), "a NUL byte"},
   };
   for (const auto& r : rows) {
     const SettingsParse p = ParseSdkSettings(r.text);
@@ -122,7 +123,7 @@ TEST(SdkSettings, TheFileInTheDataFolderIsOptionalAndABadOneIsLogged) {
 
   std::ofstream(dir / kSettingsFileName, std::ios::trunc) << "{oops";
   EXPECT_EQ(LoadSdkSettings(dir / kSettingsFileName).mode, SdkMode::Scripted);
-  EXPECT_TRUE(eng::log::Contains("ads_sdk.json: the file is not valid JSON; the defaults are used"));
+  EXPECT_TRUE(eng::log::Contains("ads_sdk.json: the file is refused (not valid JSON"));
   std::filesystem::remove_all(dir);
   eng::log::SetStderrLevel(eng::LogLevel::Info);
 }
