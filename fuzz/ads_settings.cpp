@@ -30,6 +30,27 @@ void CheckProblems(const std::vector<std::string>& problems) {
   }
 }
 
+// A problem line of ad_units.json is a known key with a fixed reason, or the
+// refusal of the whole file: it can carry nothing of the file's values (the
+// file holds the SDK key).
+bool KnownAdSettingsProblem(const std::string& line) {
+  static const char* const kKeys[] = {"SdkKey", "isAllAdsOFF", "units", "bannerAdUnitId", "Sec_bannerAdUnitId", "mrecAdUnitId",
+                                      "AppOpenAdUnitId", "Interstitial_id", "Interstitial_ActingAppOpen_id",
+                                      "ForcedInterstitial_id", "RewardedVideo_id", "First_BannerPos", "Sec_BannerPos",
+                                      "intervals", "AdsTimer", "GamePlayAdInterval", "CanHideAllAds", "CanHideMenuAds"};
+  static const char* const kReasons[] = {"should be a text of 1 to 256 characters without control characters",
+                                         "should be true or false", "should be an anchor from 0 to 8",
+                                         "should be seconds from 0 to 86400", "should be an object of unit identifiers",
+                                         "should be an object of interval settings"};
+  if (line.rfind("the file is refused (", 0) == 0) return true;
+  for (const char* key : kKeys) {
+    for (const char* reason : kReasons) {
+      if (line == std::string(key) + " " + reason + "; the built-in value is used") return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -60,14 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;
   const content::AdSettings a = content::ParseAdSettings(text, &problems);
   CheckProblems(problems);
+  for (const std::string& line : problems) Check(KnownAdSettingsProblem(line));
   for (const std::string* id : {&a.sdkKey, &a.bannerAdUnitId, &a.Sec_bannerAdUnitId, &a.mrecAdUnitId, &a.AppOpenAdUnitId,
                                 &a.Interstitial_id, &a.Interstitial_ActingAppOpen_id, &a.ForcedInterstitial_id,
                                 &a.RewardedVideo_id}) {
     Check(!id->empty() && id->size() <= 256);
-    // A value read from the file never shows up in a problem line.
-    if (id->size() >= 8) {
-      for (const std::string& line : problems) Check(line.find(*id) == std::string::npos);
-    }
+    for (char c : *id) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
   }
   Check(a.First_BannerPos >= 0 && a.First_BannerPos <= 8 && a.Sec_BannerPos >= 0 && a.Sec_BannerPos <= 8);
   Check(Seconds(a.AdsTimer, 86400.0) && Seconds(a.GamePlayAdInterval, 86400.0));
