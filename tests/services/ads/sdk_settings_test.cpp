@@ -45,6 +45,7 @@ TEST(SdkSettings, AFullFileIsReadWhole) {
 }
 
 TEST(SdkSettings, UnreadableTextFallsBackWhole) {
+  static const char kNulThenGarbage[] = "{\"mode\": \"simulated\"}\0garbage";
   const struct {
     const char* what;
     std::string text;
@@ -57,7 +58,7 @@ TEST(SdkSettings, UnreadableTextFallsBackWhole) {
       {"a number", "7", "a number, not an object"},
       {"deep nesting", std::string(20000, '[') + std::string(20000, ']'), "nested deeper than 4 levels"},
       {"too large", "{\"networks\": [\"" + std::string(70000, 'x') + "\"]}", "longer than 65536 bytes"},
-      {"a NUL and garbage after the document", std::string("{\"mode\": \"simulated\"}\0garbage", 32), "a NUL byte"},
+      {"a NUL and garbage after the document", std::string(kNulThenGarbage, sizeof kNulThenGarbage - 1), "a NUL byte"},
   };
   for (const auto& r : rows) {
     const SettingsParse p = ParseSdkSettings(r.text);
