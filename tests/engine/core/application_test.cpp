@@ -84,6 +84,24 @@ TEST_P(NotificationTest, FlushesThePreferenceStoreWhenTheGameMayBeKilled) {
   EXPECT_EQ(relaunched.prefs().GetString("name"), "Asha");
 }
 
+// A change reaches the disk about half a second later without any flush, so a
+// game killed in the middle of a level keeps it.
+TEST_F(ApplicationTest, FramesWriteAChangeBehindWithoutAFlush) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  Engine game(EngineConfig{.dataDir = dir.path()});
+  ASSERT_TRUE(game.prefs().writeBehind());
+  Prefs::SetInt("coin", 1100);
+  for (int i = 0; i < 28; ++i) game.Frame(1.0 / 60.0);
+  game.prefs().WaitForWrites();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written before the changes were half a second old";
+  for (int i = 0; i < 4; ++i) game.Frame(1.0 / 60.0);
+  game.prefs().WaitForWrites();
+  PrefStore disk(file);
+  ASSERT_TRUE(disk.Load());
+  EXPECT_EQ(disk.GetInt("coin"), 1100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, NotificationTest, ::testing::ValuesIn(kNotifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
