@@ -24,7 +24,12 @@ int RunHeadless(const app::Options& opt) {
   Clock::time_point next = Clock::now();
   auto frame = [&engine, &next, realtime = opt.realtime] {
     engine.Frame(1.0 / 60.0);
-    if (!realtime) return;
+    if (!realtime) {
+      // Frames come far faster than a disk writes; letting a background write
+      // finish before the next frame keeps scripted runs the same every time.
+      engine.prefs().WaitForWrites();
+      return;
+    }
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
   };

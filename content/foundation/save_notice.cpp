@@ -49,6 +49,9 @@ void SaveProblemNotice::FrameUpdate(double /*realDt*/) {
 
   // Above the HUD and the panels; kept across scene loads.
   ui::Canvas* canvas = ui::MakeCanvas(engine_, kSaveNotice, 90);
+  // The HUD's reference room, so the card keeps clear of its side buttons.
+  canvas->minReferenceWidth = 1000.f;
+  canvas->minReferenceHeight = 640.f;
   eng::GameObject* root = canvas->gameObject();
   engine_.DontDestroyOnLoad(root);
   auto scope = engine_.Build();
@@ -57,9 +60,9 @@ void SaveProblemNotice::FrameUpdate(double /*realDt*/) {
                                   ui::style::kCard);
   card->cornerRadius = ui::style::kCardRadius;
   ui::Image* stripe = ui::MakeImage(card->gameObject(), "Stripe",
-                                    Placement::Anchored({0.f, 0.f}, {0.f, 1.f}, {0.f, 0.f}, {14.f, 0.f}),
+                                    Placement::Anchored({0.f, 0.f}, {0.f, 1.f}, {10.f, 22.f}, {20.f, -22.f}),
                                     ui::style::kDanger);
-  stripe->cornerRadius = 7.f;
+  stripe->cornerRadius = 5.f;
   stripe->raycastTarget = false;
   ui::TextStyle body = ui::BodyText(26.f);
   body.alignment = ui::TextAlign::Left;

@@ -1,5 +1,6 @@
 #include "game/level/level_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -96,10 +97,26 @@ void LevelManager::On_LevelStart() {
 
 void LevelManager::StartTimer() {
   Timer->SetActive(true);
-  remainingTime = CurrentLevel >= 0 && static_cast<std::size_t>(CurrentLevel) < levelTimeLimits.size()
-                      ? levelTimeLimits[static_cast<std::size_t>(CurrentLevel)]
-                      : 60.f;
+  remainingTime = LimitFor(CurrentLevel);
   isTimerRunning = true;
+}
+
+float LevelManager::LimitFor(int level) const {
+  return level >= 0 && static_cast<std::size_t>(level) < levelTimeLimits.size()
+             ? levelTimeLimits[static_cast<std::size_t>(level)]
+             : 60.f;
+}
+
+void LevelManager::ShowLevelToPlay() {
+  const char* levelKey = LevelKeyFor(eng::Prefs::GetInt(keys::kSceneValue, 0));
+  if (!levelKey) return;
+  // Levels_ToPlay's choice: past the end plays the last level; a negative key
+  // matches none and the number becomes CurrentLevel + 1.
+  const int count = static_cast<int>(Levels.size());
+  const int key = std::min(eng::Prefs::GetInt(levelKey, 0), count - 1);
+  const int number = (key >= 0 ? key : CurrentLevel) + 1;
+  if (LevelNumber) LevelNumber->text = std::to_string(number);
+  if (timerText) timerText->text = FormatTime(LimitFor(number));
 }
 
 void LevelManager::Update() {
