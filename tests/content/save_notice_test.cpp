@@ -67,7 +67,7 @@ TEST_F(SaveNoticeTest, ShownOnceOverEveryScene) {
   EXPECT_TRUE(engine.FindByPath("GameplayCanvas"));
 }
 
-TEST_F(SaveNoticeTest, GoesAwayOnOkOrAfterTwelveSecondsOfRealTime) {
+TEST_F(SaveNoticeTest, GoesOnOkOrAfterTwelveRealSeconds) {
   Load(kFarmingForest, 0);
   Frames(40);
   ASSERT_TRUE(Card());

@@ -21,7 +21,7 @@ class CoinsTest : public GameTest {
   GameManager* gm = nullptr;
 };
 
-TEST_F(CoinsTest, PaymentsAddToTheWalletAndEveryCounterShowsTheSame) {
+TEST_F(CoinsTest, PaymentsAddUpAndEveryCounterShowsThem) {
   gm->duration = 0.f;
   eng::Prefs::SetInt("coin", 7);
   gm->CollectCoins();
@@ -32,7 +32,7 @@ TEST_F(CoinsTest, PaymentsAddToTheWalletAndEveryCounterShowsTheSame) {
   EXPECT_EQ(Shown(1), "517");
 }
 
-TEST_F(CoinsTest, ZeroDurationWritesTheBalanceAtOnceWithoutWaitingAFrame) {
+TEST_F(CoinsTest, ZeroDurationShowsTheBalanceAtOnce) {
   for (float d : {0.f, -1.f}) {
     gm->duration = d;
     eng::Prefs::SetInt("coin", 1234);

@@ -23,7 +23,7 @@ class SoundManagerTest : public GameTest {
   }
 };
 
-TEST_F(SoundManagerTest, SecondCopyDestroysItselfAndTheFirstPlaysOnWithoutAGap) {
+TEST_F(SoundManagerTest, SecondCopyGoesFirstPlaysOnWithoutGap) {
   eng::Prefs::SetInt("SceneValue", 10);
   SoundManager* first = Build();
   Frames(1);
@@ -67,7 +67,7 @@ TEST_F(SoundManagerTest, CoinSoundAtMostOncePerHalfSecond) {
   EXPECT_EQ(Starts("coin"), 2);
 }
 
-TEST_F(SoundManagerTest, SliderSetsOnlyTheMusicAndIsLetGoWhenTheServiceGoes) {
+TEST_F(SoundManagerTest, SliderSetsOnlyMusicLetGoWithService) {
   SoundManager* sm = Build();
   eng::ui::Slider* slider = nullptr;
   {
@@ -88,7 +88,7 @@ TEST_F(SoundManagerTest, SliderSetsOnlyTheMusicAndIsLetGoWhenTheServiceGoes) {
   EXPECT_EQ(slider->onValueChanged.listenerCount(), 0u);
 }
 
-TEST_F(SoundManagerTest, StoredMusicOffKeepsMusicOffAndSoundOffMutesEffectsOnly) {
+TEST_F(SoundManagerTest, StoredFlagsMuteMusicAndEffectsApart) {
   eng::Prefs::SetInt("Is_Music_Mute", 1);
   eng::Prefs::SetInt("Is_Sound_Mute", 1);
   SoundManager* sm = Build();
@@ -99,7 +99,7 @@ TEST_F(SoundManagerTest, StoredMusicOffKeepsMusicOffAndSoundOffMutesEffectsOnly)
 }
 
 // "MusicVolume" (this game's own key) keeps the volume the player last set.
-TEST_F(SoundManagerTest, MusicVolumeIsRememberedAndBadValuesAreIgnored) {
+TEST_F(SoundManagerTest, MusicVolumeIsRememberedBadOnesIgnored) {
   const struct {
     const char* name;
     void (*store)();
@@ -139,7 +139,7 @@ TEST_F(SoundManagerTest, MusicVolumeIsRememberedAndBadValuesAreIgnored) {
   EXPECT_EQ(LogLines("MusicVolume is not a volume"), 6) << "each bad value, at start and at binding";
 }
 
-TEST_F(SoundManagerTest, AmbientSoundFiveSecondsAfterEnablingForThreeThenEveryFifteen) {
+TEST_F(SoundManagerTest, AmbientAt5sFor3sThenEvery15s) {
   eng::GameObject* ambient = nullptr;
   {
     auto scope = engine.Build();

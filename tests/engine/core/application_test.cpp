@@ -44,7 +44,7 @@ class ApplicationTest : public EngineTest {};
 
 class NotificationTest : public EngineTest, public ::testing::WithParamInterface<NotifyCase> {};
 
-TEST_P(NotificationTest, ReachesEnabledComponentsOnActiveObjectsOnly) {
+TEST_P(NotificationTest, ReachesActiveEnabled) {
   MakeRecorder("on");
   {
     auto scope = engine.Build();
@@ -62,7 +62,7 @@ TEST_P(NotificationTest, ReachesEnabledComponentsOnActiveObjectsOnly) {
   EXPECT_THAT(journal.lines, ElementsAre("on." + cb, "also." + cb));
 }
 
-TEST_P(NotificationTest, FlushesThePreferenceStoreWhenTheGameMayBeKilled) {
+TEST_P(NotificationTest, FlushesWhenKillable) {
   TempDir dir;
   const auto file = dir.path() / "prefs.json";
   {
@@ -129,7 +129,7 @@ TEST_F(ApplicationTest, QuitIsDeliveredOnce) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Quit"));
 }
 
-TEST_F(ApplicationTest, ThrowingNotificationIsLoggedAndTheOthersStillHearIt) {
+TEST_F(ApplicationTest, ThrowingNotificationLoggedOthersHearIt) {
   MakeRecorder("a");
   engine.CreateObject("t")->AddComponent<PauseThrower>();
   MakeRecorder("c");
@@ -165,7 +165,7 @@ TEST_P(OpenUrlTest, OpensOnlyWebAddresses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, OpenUrlTest,
+INSTANTIATE_TEST_SUITE_P(Urls, OpenUrlTest,
                          ::testing::Values(UrlCase{"Https", "https://example.com/privacy", true},
                                            UrlCase{"Http", "http://farmhaul.example/rate?from=menu", true},
                                            UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM", true},

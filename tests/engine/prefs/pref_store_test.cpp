@@ -98,7 +98,7 @@ TEST_F(PrefStoreTest, AbsentKeysReadAsTheCallersDefault) {
   EXPECT_FALSE(store.Get("missing").has_value());
 }
 
-TEST_F(PrefStoreTest, ReadingAnotherTypeReturnsTheDefaultSilently) {
+TEST_F(PrefStoreTest, ReadingAnotherTypeGivesTheDefault) {
   PrefStore store;
   store.SetInt("i", 5);
   store.SetFloat("f", 1.5f);
@@ -139,7 +139,7 @@ TEST_F(PrefStoreTest, DeleteKeyAndDeleteAll) {
   EXPECT_EQ(store.GetInt("b", 42), 42);
 }
 
-TEST_F(PrefStoreTest, InvalidUtf8IsStoredWithReplacementCharactersAndStillSaves) {
+TEST_F(PrefStoreTest, InvalidUtf8IsReplacedAndStillSaves) {
   PrefStore store(file);
   store.SetString("name", "bad\xff" "byte");
   EXPECT_TRUE(log::Contains("not valid UTF-8"));
@@ -300,7 +300,7 @@ TEST_F(PrefStoreTest, EveryKindOfChangeMarksTheStoreDirty) {
   }
 }
 
-TEST_F(PrefStoreTest, MemoryOnlyStoreKeepsChangesUntilItGetsAFile) {
+TEST_F(PrefStoreTest, MemoryOnlyStoreKeepsChangesForAFile) {
   PrefStore store;
   store.SetInt("coins", 3);
   EXPECT_TRUE(store.Save());
@@ -374,7 +374,7 @@ std::string Document(std::string_view prefs) {
   return Cat("{\"format\": \"farmhaul-prefs\", \"version\": 1, \"prefs\": {", prefs, "}}");
 }
 
-TEST_F(PrefStoreTest, CorruptFilesAreLoggedKeptAsideAndStartEmpty) {
+TEST_F(PrefStoreTest, CorruptFilesAreLoggedAndKeptAside) {
   const std::string valid = ValidFileText();
   struct Case {
     const char* name;

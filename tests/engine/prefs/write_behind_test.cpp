@@ -182,7 +182,7 @@ TEST_F(WriteBehindTest, ExplicitCallsWaitForTheWriteInFlight) {
   }
 }
 
-TEST_F(WriteBehindTest, SaveAfterABackgroundWriteWritesOnlyWhatIsLeft) {
+TEST_F(WriteBehindTest, SaveAfterABackgroundWriteWritesTheRest) {
   PrefStore store(file);
   store.EnableWriteBehind();
   store.SetInt("coin", 1);
@@ -211,7 +211,7 @@ TEST_F(WriteBehindTest, DestroyedStoreFinishesTheWriteInFlight) {
   EXPECT_EQ(OnDisk("coin"), PrefValue(int32_t{3}));
 }
 
-TEST_F(WriteBehindTest, FailingFolderIsLoggedOnceRetriedAndRecovers) {
+TEST_F(WriteBehindTest, FailingFolderLoggedOnceRetriedRecovers) {
   WriteBytes(dir / "blocker", "a plain file where the folder should be");
   const fs::path blocked = dir / "blocker" / "prefs.json";
   PrefStore store(blocked);
