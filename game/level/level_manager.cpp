@@ -54,12 +54,18 @@ void LevelManager::Levels_ToPlay() {
       int key = eng::Prefs::GetInt(levelKey, 0);
       // After the last level of a mode is won the key runs past the end:
       // play the last level again rather than none (the key stays as saved).
+      // Only a damaged save holds a negative key: play the first level.
       if (key >= count) {
         if (i == 0) {
           eng::LogWarning(eng::Cat("Level key ", levelKey, " = ", key, " is past the last of ", count,
                                    " levels; playing the last level"));
         }
         key = count - 1;
+      } else if (key < 0) {
+        if (i == 0) {
+          eng::LogWarning(eng::Cat("Level key ", levelKey, " = ", key, " is negative; playing the first level"));
+        }
+        key = 0;
       }
       if (i == key) {
         CurrentLevel = i;
@@ -110,11 +116,10 @@ float LevelManager::LimitFor(int level) const {
 void LevelManager::ShowLevelToPlay() {
   const char* levelKey = LevelKeyFor(eng::Prefs::GetInt(keys::kSceneValue, 0));
   if (!levelKey) return;
-  // Levels_ToPlay's choice: past the end plays the last level; a negative key
-  // matches none and the number becomes CurrentLevel + 1.
+  // Levels_ToPlay's choice: past the end the last level, below 0 the first; with
+  // no levels at all the number is CurrentLevel + 1.
   const int count = static_cast<int>(Levels.size());
-  const int key = std::min(eng::Prefs::GetInt(levelKey, 0), count - 1);
-  const int number = (key >= 0 ? key : CurrentLevel) + 1;
+  const int number = count > 0 ? std::clamp(eng::Prefs::GetInt(levelKey, 0), 0, count - 1) + 1 : CurrentLevel + 1;
   if (LevelNumber) LevelNumber->text = std::to_string(number);
   if (timerText) timerText->text = FormatTime(LimitFor(number));
 }
@@ -131,6 +136,9 @@ void LevelManager::Update() {
 }
 
 std::string LevelManager::FormatTime(float seconds) {
+  // Level files bound the limits; this keeps any other value (a script's, a NaN)
+  // from overflowing the conversion to int.
+  seconds = std::isnan(seconds) ? 0.f : std::clamp(seconds, 0.f, 1e6f);
   const int minutes = static_cast<int>(std::floor(seconds / 60.f));
   const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.f)));
   char buf[32];

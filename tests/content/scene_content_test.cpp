@@ -30,6 +30,7 @@ TEST_F(SceneContentTest, HudShowsTheLevelToPlayFromTheFirstFrame) {
       {kFarmingForest, 0, "Mode3UnlockLevels", 0, "1"},
       {kFarmingForest, 0, "Mode3UnlockLevels", 2, "3"},
       {kFarmingForest, 0, "Mode3UnlockLevels", 99, "6"},  // past the end: the last level again
+      {kFarmingForest, 0, "Mode3UnlockLevels", -3, "1"},  // a damaged key: the first level
       {kDesert, 2, "Mode2UnlockLevels", 4, "5"},
   };
   for (const auto& c : cases) {
