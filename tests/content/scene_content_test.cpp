@@ -2,6 +2,7 @@
 // vehicles' records.
 #include <gmock/gmock.h>
 
+#include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "game/open_world/trackter_data.h"
@@ -61,6 +62,20 @@ TEST_F(SceneContentTest, OpenWorldShowsNoCountdownBeforeAMission) {
   EXPECT_FALSE(engine.FindByPath("GameplayCanvas/LevelBanner")->activeSelf());
   game::LevelManager::Instance->PlayLevel_OpenWorld(0);
   EXPECT_TRUE(engine.FindByPath("GameplayCanvas/Timer")->activeSelf());
+}
+
+// A new player can read what the reverse pedal does, and the controls card says it.
+TEST_F(SceneContentTest, ReverseNamedOnButtonAndControlsCard) {
+  Load(kFarmingForest, 0);
+  eng::GameObject* reverse = engine.FindByPath("RCCCanvas/Controls/Reverse");
+  ASSERT_TRUE(reverse);
+  const eng::ui::Text* label = eng::ui::LabelOf(reverse->GetComponent<eng::ui::Button>());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text, "Reverse");
+  EXPECT_GE(label->fontSize, 24.f);
+  const eng::ui::Text* card = TextAt(engine, "GameplayCanvas/ControlsBG/Body");
+  ASSERT_TRUE(card);
+  EXPECT_THAT(card->text, ::testing::HasSubstr("Reverse to back up"));
 }
 
 // Every vehicle's record list holds its body first and its rims second; the
