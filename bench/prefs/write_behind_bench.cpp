@@ -6,8 +6,9 @@
 // writer thread (every half second).
 //
 // Target (kept here, not in tests): a frame that changes a key costs the game
-// thread under 5 us more than one that does not, at p99 as well; the write itself
-// (encode, fsync, rename) happens on the writer thread.
+// thread under 5 us more than one that does not, at p99 as well, and the frame that
+// hands the copy over stays under 0.2 ms; the write itself (encode, fsync, rename)
+// happens on the writer thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,6 +106,18 @@ void BM_UpdateHandingTheCopyOver(benchmark::State& state) {
   if (store.writesStarted() < static_cast<uint64_t>(state.iterations())) state.SkipWithError("a copy was not handed over");
 }
 BENCHMARK(BM_UpdateHandingTheCopyOver)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+
+// Of that, the copy of the store alone.
+void BM_CopyOfTheStore(benchmark::State& state) {
+  eng::PrefMap map;
+  for (int i = 0; i < 40; ++i) map.emplace(eng::Cat("CustomizationItem_Color_", i), std::string("1"));
+  map.emplace("coin", int32_t{1100});
+  for (auto _ : state) {
+    eng::PrefMap copy = map;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_CopyOfTheStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,12 +7,16 @@
 
 namespace eng {
 
-PrefWriter::PrefWriter() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+PrefWriter::PrefWriter() : thread_([this] { Run(); }) {}
 
 PrefWriter::~PrefWriter() {
   // A handed-over job still runs: the game may be quitting right after a change.
   WaitIdle();
-  thread_.request_stop();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
   thread_.join();
 }
 
@@ -54,13 +58,14 @@ void PrefWriter::SetBeforeWriteForTest(std::function<void()> hook) {
   beforeWrite_ = std::move(hook);
 }
 
-void PrefWriter::Run(std::stop_token stop) {
+void PrefWriter::Run() {
   for (;;) {
     Job job;
     std::function<void()> hook;
     {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait(lock, stop, [this] { return job_.has_value(); })) return;
+      wake_.wait(lock, [this] { return job_.has_value() || stopping_; });
+      if (!job_) return;
       job = std::move(*job_);
       job_.reset();
       writing_ = true;

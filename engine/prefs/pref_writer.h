@@ -47,7 +47,7 @@ class PrefWriter {
   void SetBeforeWriteForTest(std::function<void()> hook);
 
  private:
-  void Run(std::stop_token stop);
+  void Run();
 
   struct Job {
     std::filesystem::path file;
@@ -55,14 +55,15 @@ class PrefWriter {
     uint64_t serial = 0;
   };
   mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
+  std::condition_variable wake_;
   std::condition_variable idle_;
   std::optional<Job> job_;                  // handed over, not yet picked up
   bool writing_ = false;                    // picked up, not yet finished
   std::optional<PrefWriteOutcome> outcome_;  // finished, not yet taken
   uint64_t started_ = 0;
+  bool stopping_ = false;
   std::function<void()> beforeWrite_;
-  std::jthread thread_;  // last: starts after, and stops before, the rest
+  std::thread thread_;  // last: starts after, and stops before, the rest
 };
 
 }  // namespace eng
