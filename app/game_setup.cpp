@@ -6,6 +6,7 @@
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
+#include "content/foundation/save_notice.h"
 #include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
@@ -34,6 +35,7 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   ads.Configure(svc::ads::LoadSdkSettings(engine.dataDir().empty() ? std::filesystem::path()
                                                                     : engine.dataDir() / svc::ads::kSettingsFileName));
   ads.SetInteractive(!opt.headless && !opt.offscreen && opt.script.empty());
+  engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
