@@ -11,9 +11,18 @@ constexpr double kCollapseAfter = 1.0;  // a clicked banner's landing page stays
 
 }  // namespace
 
+namespace {
+// A seed from the run's generator that leaves it where it was, so adding the
+// SDK changes no other random choice of the run.
+uint64_t SeedFromRun(eng::Engine& engine) {
+  std::mt19937_64 copy = engine.rng();
+  return copy() ^ 0x9E3779B97F4A7C15ull;
+}
+}  // namespace
+
 MediationSdk::MediationSdk(eng::Engine& engine) : engine_(engine), settings_(SdkSettings::ScriptedDefaults()) {
   now_ = engine.clock().unscaledTime;
-  rng_.seed(engine_.rng()());
+  rng_.seed(SeedFromRun(engine_));
 }
 
 MediationSdk& MediationSdk::Of(eng::Engine& engine) {
@@ -28,7 +37,7 @@ MediationSdk* MediationSdk::Current() {
 
 void MediationSdk::Configure(const SdkSettings& settings) {
   settings_ = settings;
-  rng_.seed(settings.seed ? *settings.seed : engine_.rng()());
+  rng_.seed(settings.seed ? *settings.seed : SeedFromRun(engine_));
 }
 
 // --- Helpers -------------------------------------------------------------------------

@@ -195,7 +195,7 @@ TEST(AdGating, MissingIntervalSettingsAreReportedOnce) {
   EXPECT_TRUE(w.CallsSince(0).empty());
 }
 
-TEST(AdGating, ARefusedRewardedRequestKeepsTheStoredActionAndALaterOneReplacesIt) {
+TEST(AdGating, RefusedRewardedKeepsTheStoredAction) {
   AdsWorld w;
   w.ads->isAllAdsOFF = false;
   w.Ready("rewarded", AdFormat::Rewarded);
@@ -267,7 +267,7 @@ TEST(AdFocus, EveryRule) {
   }
 }
 
-TEST(AdFocus, TheActingAdvertsOwnReturnTriesAgainButTheUnitIsReloading) {
+TEST(AdFocus, ActingAdvertsOwnReturnFindsItReloading) {
   AdsWorld w;
   w.Frames(1);
   w.ads->isAllAdsOFF = false;

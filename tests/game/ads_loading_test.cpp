@@ -37,7 +37,7 @@ void RunStartUp(AdsWorld& w) {
   w.Seconds(0.6);
 }
 
-TEST(AdStartUp, TheFormatsAreSetUpInOrderTwoSecondsApartOnceTheSdkIsInitialised) {
+TEST(AdStartUp, FormatsSetUpInOrderTwoSecondsApart) {
   AdsWorld w(Started());
   w.Seconds(20);
   ASSERT_TRUE(w.ads->isInit);
@@ -72,7 +72,7 @@ TEST(AdStartUp, TheFormatsAreSetUpInOrderTwoSecondsApartOnceTheSdkIsInitialised)
   EXPECT_EQ(w.ads->appOpenAdCounter, 1) << "the start-up advert is the game's own";
 }
 
-TEST(AdStartUp, NothingStartsWithAllAdvertsOffOrWithoutInternet) {
+TEST(AdStartUp, NothingStartsAllOffOrOffline) {
   for (bool internet : {false, true}) {
     AdsWorld::Options o = Started();
     o.internet = internet;
@@ -87,7 +87,7 @@ TEST(AdStartUp, NothingStartsWithAllAdvertsOffOrWithoutInternet) {
   }
 }
 
-TEST(AdStartUp, AnSdkThatNeverInitialisesIsPolledForeverAndNothingIsSetUp) {
+TEST(AdStartUp, SdkThatNeverInitialisesSetsUpNothing) {
   AdsWorld w(Started());
   w.ads->SdkKey.clear();
   w.Seconds(120);
@@ -95,7 +95,7 @@ TEST(AdStartUp, AnSdkThatNeverInitialisesIsPolledForeverAndNothingIsSetUp) {
   EXPECT_EQ(w.CallsSince(0), (std::vector<std::string>{"set key ", "initialize "}));
 }
 
-TEST(AdStartUp, TheStartUpAppOpenAdvertOutsideTheSplashOnlyShowsTheLoadingImage) {
+TEST(AdStartUp, AppOpenOutsideSplashShowsOnlyLoading) {
   AdsWorld w;
   w.Frames(1);
   w.ads->isAllAdsOFF = false;
@@ -162,13 +162,13 @@ std::vector<double> RetryGaps(AdFormat format, const std::string& unit, int fail
   return gaps;
 }
 
-TEST(AdRetry, FailedLoadsRetryAfterTwoToTheAttemptsCappedAtSixtyFourSeconds) {
+TEST(AdRetry, RetrySeriesTwoToSixtyFourScaled) {
   const std::vector<double> series{2, 4, 8, 16, 32, 64, 64};
   EXPECT_EQ(RetryGaps(AdFormat::Interstitial, "inter", 7), series);
   EXPECT_EQ(RetryGaps(AdFormat::Rewarded, "rewarded", 7), series);
 }
 
-TEST(AdRetry, OneCounterServesTheThreeInterstitialsAndALoadResetsIt) {
+TEST(AdRetry, OneCounterForThreeInterstitials) {
   AdsWorld w;
   w.Frames(1);
   w.ads->isAllAdsOFF = false;
@@ -235,7 +235,7 @@ class AdLifecycle : public ::testing::Test {
   TimerAd_ForcedAd* forced = nullptr;
 };
 
-TEST_F(AdLifecycle, ClosingAnInterstitialOrARewardedVideoResetsThePacingAndReloads) {
+TEST_F(AdLifecycle, ClosingResetsPacingAndReloads) {
   w.Seconds(0.6);
   Pace();
   w.ads->ShowInterstitial();
@@ -271,7 +271,7 @@ TEST_F(AdLifecycle, AppOpenDismissalLeavesThePacingAlone) {
   EXPECT_TRUE(w.sdk.IsAppOpenAdReady("app-open")) << "reloaded";
 }
 
-TEST_F(AdLifecycle, ADisplayFailureReloadsAtOnceAndTheGuardHidesTheLoadingImage) {
+TEST_F(AdLifecycle, DisplayFailureReloadsAndGuardHides) {
   w.Seconds(0.6);
   w.loading->AddComponent<AdLoadingGuard>();
   w.timer->canShowAd = true;
@@ -286,7 +286,7 @@ TEST_F(AdLifecycle, ADisplayFailureReloadsAtOnceAndTheGuardHidesTheLoadingImage)
   EXPECT_EQ(AdsWorld::LogLines("no advert came up"), 1);
 }
 
-TEST_F(AdLifecycle, TheGuardLeavesTheLoadingImageWhileAnAdvertIsUp) {
+TEST_F(AdLifecycle, GuardKeepsImageWhileAdvertIsUp) {
   w.Seconds(0.6);
   w.loading->AddComponent<AdLoadingGuard>();
   w.timer->canShowAd = true;
@@ -300,7 +300,7 @@ TEST_F(AdLifecycle, TheGuardLeavesTheLoadingImageWhileAnAdvertIsUp) {
   EXPECT_FALSE(w.loading->activeSelf());
 }
 
-TEST_F(AdLifecycle, TheRewardActionRunsOnceAfterTheRewardAndNotWithoutOne) {
+TEST_F(AdLifecycle, RewardActionRunsOnceOnlyOnReward) {
   w.Seconds(0.6);
   int rewards = 0;
   w.ads->ShowRewardedVideo([&] { ++rewards; });
@@ -322,7 +322,7 @@ TEST_F(AdLifecycle, TheRewardActionRunsOnceAfterTheRewardAndNotWithoutOne) {
   EXPECT_EQ(rewards, 1);
 }
 
-TEST_F(AdLifecycle, AnActionThatThrowsIsClearedAndAnActionMayAskForTheNextVideo) {
+TEST_F(AdLifecycle, ThrowingActionIsCleared) {
   w.Seconds(0.6);
   w.ads->ShowRewardedVideo([] { throw std::runtime_error("the unlock broke"); });
   w.Seconds(0.2);
@@ -375,7 +375,7 @@ TEST(AdRevenue, EveryFormatReportsItsImpressionsWithItsCode) {
   }
 }
 
-TEST(AdRevenue, RegisteringTheHandlersAgainDoesNotDoubleANotification) {
+TEST(AdRevenue, HandlersRegisteredOnce) {
   AdsWorld w(Started());
   RecordingReporter rec;
   ReporterScope scope(&rec);

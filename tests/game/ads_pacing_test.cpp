@@ -26,7 +26,7 @@ class QueueTest : public ::testing::Test {
   eng::Engine engine;
 };
 
-TEST_F(QueueTest, JobsFromManyThreadsAllRunOnceInEachThreadsOrderOnTheMainThread) {
+TEST_F(QueueTest, ManyThreadsOnceInOrderOnMain) {
   MainThreadQueue* q = MakeQueue();
   engine.Frame(1.0 / 60.0);
   constexpr int kThreads = 8, kJobs = 2000;
@@ -63,7 +63,7 @@ TEST_F(QueueTest, JobsFromManyThreadsAllRunOnceInEachThreadsOrderOnTheMainThread
   }
 }
 
-TEST_F(QueueTest, AJobPostedByAJobRunsInTheSameDrainAndAFailingJobStopsNoOther) {
+TEST_F(QueueTest, JobFromJobSameDrainFailingStopsNone) {
   MainThreadQueue* q = MakeQueue();
   engine.Frame(1.0 / 60.0);
   std::vector<std::string> order;
@@ -79,7 +79,7 @@ TEST_F(QueueTest, AJobPostedByAJobRunsInTheSameDrainAndAFailingJobStopsNoOther) 
   EXPECT_EQ(q->pending(), 0u);
 }
 
-TEST_F(QueueTest, TheFirstQueueRegistersAndALaterOneOnlyOnceTheFirstIsGone) {
+TEST_F(QueueTest, FirstQueueRegistersLaterAfterItGoes) {
   MainThreadQueue* first = MakeQueue("First");
   MainThreadQueue* second = MakeQueue("Second");
   EXPECT_EQ(MainThreadQueue::wkr.get(), first);
@@ -104,7 +104,7 @@ TEST_F(QueueTest, TheFirstQueueRegistersAndALaterOneOnlyOnceTheFirstIsGone) {
 
 // --- Interval settings -------------------------------------------------------------------------
 
-TEST(TimerCheckerTest, CountsRealTimeToTheMinimumIntervalEvenWhilePaused) {
+TEST(TimerCheckerTest, CountsRealTimeEvenWhilePaused) {
   AdsWorld w;
   w.timer->AdsTimer = 2.f;
   w.Frames(1);
@@ -119,7 +119,7 @@ TEST(TimerCheckerTest, CountsRealTimeToTheMinimumIntervalEvenWhilePaused) {
   EXPECT_FLOAT_EQ(w.timer->elapsedTime, 0.f);
 }
 
-TEST(TimerCheckerTest, TheFirstSurvivesSceneLoadsAndALaterCopyStaysUnregistered) {
+TEST(TimerCheckerTest, FirstSurvivesLaterCopyUnregistered) {
   AdsWorld w;
   w.Frames(1);
   TimerChecker* first = w.timer;
@@ -186,7 +186,7 @@ class ForcedTimerTest : public ::testing::Test {
   TimerAd_ForcedAd* forced = nullptr;
 };
 
-TEST_F(ForcedTimerTest, ThePanelCountsThreeTwoOneBeforeTheForcedInterstitial) {
+TEST_F(ForcedTimerTest, PanelCountsThreeTwoOneThenAdvert) {
   Make(10.f);
   w.Frames(1);  // starts: the first count comes at once
   EXPECT_FLOAT_EQ(forced->AdAfterTime, 10.f);
@@ -198,7 +198,7 @@ TEST_F(ForcedTimerTest, ThePanelCountsThreeTwoOneBeforeTheForcedInterstitial) {
   EXPECT_EQ(t.forcedAt, (std::vector<double>{9.0, 19.0}));
 }
 
-TEST_F(ForcedTimerTest, AProtectedPanelOrThePauseFlagOrTheBackgroundHoldTheAdvertBack) {
+TEST_F(ForcedTimerTest, PanelPauseAndBackgroundHoldItBack) {
   Make(5.f);
   w.Frames(1);
   panel->SetActive(true);
@@ -220,14 +220,14 @@ TEST_F(ForcedTimerTest, AProtectedPanelOrThePauseFlagOrTheBackgroundHoldTheAdver
   EXPECT_EQ(t.forcedAt.size(), 1u);
 }
 
-TEST_F(ForcedTimerTest, AShortIntervalShowsThePanelFromTheFirstTick) {
+TEST_F(ForcedTimerTest, ShortIntervalPanelFromFirstTick) {
   Make(3.f);
   w.Frames(2);
   EXPECT_TRUE(forced->adBreak->activeSelf());
   EXPECT_EQ(forced->TimmerText->text, "2");
 }
 
-TEST_F(ForcedTimerTest, TheMinimumIntervalStillGatesTheForcedAdvert) {
+TEST_F(ForcedTimerTest, MinimumIntervalGatesForced) {
   w.timer->AdsTimer = 100.f;
   w.timer->ResetTimer();
   Make(4.f);
@@ -236,7 +236,7 @@ TEST_F(ForcedTimerTest, TheMinimumIntervalStillGatesTheForcedAdvert) {
   EXPECT_TRUE(t.forcedAt.empty());
 }
 
-TEST_F(ForcedTimerTest, AnIntervalChangedAfterTheSceneStartedWaitsForTheNextScene) {
+TEST_F(ForcedTimerTest, LateIntervalWaitsForNextScene) {
   Make(8.f);
   w.Frames(1);
   w.timer->GamePlayAdInterval = 3.f;
@@ -245,7 +245,7 @@ TEST_F(ForcedTimerTest, AnIntervalChangedAfterTheSceneStartedWaitsForTheNextScen
   EXPECT_FALSE(forced->adBreak->activeSelf());
 }
 
-TEST_F(ForcedTimerTest, WithoutIntervalSettingsTheTimerKeepsItsOwnThirtySeconds) {
+TEST_F(ForcedTimerTest, NoSettingsKeepsThirtySeconds) {
   w.engine.Destroy(w.timer->gameObject());
   w.Frames(1);
   auto scope = std::make_unique<eng::Engine::BuildScope>(w.engine);
@@ -271,7 +271,7 @@ TEST_F(ForcedTimerTest, StoppingTheWorkerIsPromptAndFinal) {
   EXPECT_EQ(eng::WorkerClock::Of(w.engine).workers(), 0);
 }
 
-TEST_F(ForcedTimerTest, LeavingTheSceneStopsTheWorkerAndItsLateJobsDoNothing) {
+TEST_F(ForcedTimerTest, LeavingTheSceneStopsTheWorker) {
   Make(2.f);
   w.Frames(1);
   w.engine.scenes().Load("Menu");

@@ -35,7 +35,7 @@ TEST(AdSettingsFile, TheShippedFileReadsWithoutAProblem) {
   EXPECT_NE(s.sdkKey, AdSettings{}.sdkKey);
 }
 
-TEST(AdSettingsFile, EachBadValueFallsBackAloneWithoutNamingItsValue) {
+TEST(AdSettingsFile, EachBadValueFallsBackAlone) {
   const AdSettings d;
   const struct {
     const char* text;
@@ -74,7 +74,7 @@ class AdScenes : public game::testing::GameTest {
   AdScenes() { RegisterScenes(engine); }
 };
 
-TEST_F(AdScenes, TheSplashBringsTheServiceAndGameplayScenesTheForcedTimer) {
+TEST_F(AdScenes, SplashServiceAndGameplayForcedTimer) {
   engine.app().SetInternetReachable(false);  // no start-up in this test
   engine.scenes().Load("Splash");
   Frames(2);

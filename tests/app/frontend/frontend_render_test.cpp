@@ -354,7 +354,7 @@ TEST_F(ForestFrontEnd, LongTextsWrapAtSpacesToTheirWidth) {
 namespace app::frontend {
 namespace {
 
-TEST_F(ForestFrontEnd, AnInterstitialCoversTheGameTakesEveryTapAndClosesByItsButton) {
+TEST_F(ForestFrontEnd, InterstitialCoversAndClosesByButton) {
   LoadForest();
   svc::ads::MediationSdk& sdk = svc::ads::MediationSdk::Of(engine());
   sdk.LoadInterstitial("frontend-test");

@@ -68,7 +68,7 @@ class WorkerClockTest : public ::testing::Test {
   int frame_ = 0;
 };
 
-TEST_F(WorkerClockTest, TicksLandInTheFrameThatCrossesTheirSecondEveryRun) {
+TEST_F(WorkerClockTest, TicksLandInTheFrameThatCrossesTheSecond) {
   for (int run = 0; run < 3; ++run) {
     Engine e;
     WorkerClock& c = WorkerClock::Of(e);
@@ -94,7 +94,7 @@ TEST_F(WorkerClockTest, AStopRequestEndsTheSleepAtOnce) {
   EXPECT_EQ(clock.workers(), 0);
 }
 
-TEST_F(WorkerClockTest, FramesDoNotWaitWithoutWorkersOrWhenNoneIsDue) {
+TEST_F(WorkerClockTest, FramesDoNotWaitWhenNoWorkerIsDue) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60.0);
   EXPECT_NEAR(clock.now(), 10.0, 1e-6);

@@ -27,7 +27,7 @@ TEST_F(SdkTest, InitialisesAfterItsDelayAndNeverWithoutAKey) {
   for (const MediationSdk::Call& c : sdk.calls()) EXPECT_EQ(c.unit.find("secret"), std::string::npos);
 }
 
-TEST_F(SdkTest, ALoadTakesItsLatencyAndTheUnitIsReadyUntilItsAdvertIsShown) {
+TEST_F(SdkTest, LoadLatencyAndReadinessUntilShown) {
   sdk.LoadInterstitial("i");
   Seconds(0.45);
   EXPECT_FALSE(sdk.IsInterstitialReady("i"));
@@ -56,7 +56,7 @@ TEST_F(SdkTest, ALoadTakesItsLatencyAndTheUnitIsReadyUntilItsAdvertIsShown) {
   EXPECT_FALSE(sdk.CloseFullscreen());
 }
 
-TEST_F(SdkTest, ShowingWhatIsNotReadyOrWhileAnotherAdvertIsUpFailsToDisplay) {
+TEST_F(SdkTest, ShowNotReadyOrOverAnotherFailsToDisplay) {
   sdk.ShowRewardedAd("r");
   Frames(1);
   EXPECT_THAT(Take(), ElementsAre("rewarded display failed r -24"));
@@ -102,7 +102,7 @@ TEST_F(SdkTest, FillPolicyDecidesWhichLoadsFill) {
   }
 }
 
-TEST_F(SdkTest, InjectedLoadFailuresAndAnOfflineDeviceFailTheLoads) {
+TEST_F(SdkTest, InjectedFailuresAndOfflineFailLoads) {
   sdk.FailLoads("r", 2);
   for (int i = 0; i < 3; ++i) {
     sdk.LoadRewardedAd("r");
@@ -180,7 +180,7 @@ TEST_F(SdkTest, NotificationFaultsRepeatOrDropTheNextOne) {
   }
 }
 
-TEST_F(SdkTest, ARewardedVideoEarnsItsRewardAtItsEndOnlyWithAPlayerOrSimulated) {
+TEST_F(SdkTest, RewardAtTheEndWithAPlayerOrSimulated) {
   struct Row {
     const char* what;
     bool interactive;
@@ -212,7 +212,7 @@ TEST_F(SdkTest, ARewardedVideoEarnsItsRewardAtItsEndOnlyWithAPlayerOrSimulated) 
   }
 }
 
-TEST_F(SdkTest, WithoutAPlayerAnAdvertClosesItselfAfterTheSettingsTime) {
+TEST_F(SdkTest, NoPlayerClosesAfterTheSettingsTime) {
   SdkSettings s = SdkSettings::ScriptedDefaults();
   s.of(AdFormat::Interstitial).headlessCloseAfter = 2.0;
   sdk.Configure(s);
@@ -249,7 +249,7 @@ TEST_F(SdkTest, TheCloseButtonComesAfterTheFormatsWait) {
   EXPECT_TRUE(sdk.CloseAllowed()) << "app-open adverts let the player on at once";
 }
 
-TEST_F(SdkTest, ABannerLoadsOnCreationAndEarnsOnceForEachAdvertItShows) {
+TEST_F(SdkTest, BannerEarnsOncePerAdvertShown) {
   SdkSettings s = SdkSettings::ScriptedDefaults();
   s.bannerRefreshSeconds = 10.0;
   sdk.Configure(s);

@@ -69,7 +69,7 @@ TEST(SdkSettings, UnreadableTextFallsBackWhole) {
   }
 }
 
-TEST(SdkSettings, EachBadValueFallsBackAloneAndIsNamedWithoutItsValue) {
+TEST(SdkSettings, EachBadValueFallsBackAlone) {
   const struct {
     const char* text;
     const char* problem;
@@ -108,7 +108,7 @@ TEST(SdkSettings, EachBadValueFallsBackAloneAndIsNamedWithoutItsValue) {
   EXPECT_DOUBLE_EQ(p.settings.rewardedSeconds, 9);
 }
 
-TEST(SdkSettings, TheFileInTheDataFolderIsOptionalAndABadOneIsLogged) {
+TEST(SdkSettings, FileIsOptionalAndABadOneIsLogged) {
   eng::log::SetStderrLevel(eng::LogLevel::Off);
   eng::log::Clear();
   const auto dir = std::filesystem::temp_directory_path() / ("fh_sdk_settings_" + std::to_string(::getpid()));
