@@ -123,7 +123,12 @@ void Trailer::FixedUpdate() {
   if (attachedTo && joint && attachedTo->gameObject()->activeInHierarchy()) {
     const eng::Vec3 anchorWorld = transform().TransformPoint(joint->anchor);
     // A hitch that jumped away was teleported, not pulled: follow it at once.
-    if (glm::length(anchorWorld - attachedTo->transform().position()) > 3.f) SnapBehind();
+    // So was one turned far past what the hitch lets a trolley lean (the
+    // tractor put back on its wheels by the reset button, the trolley still
+    // on its roof).
+    const eng::Vec3 up = transform().rotation() * eng::Vec3(0.f, 1.f, 0.f);
+    const eng::Vec3 towingUp = attachedTo->transform().rotation() * eng::Vec3(0.f, 1.f, 0.f);
+    if (glm::length(anchorWorld - attachedTo->transform().position()) > 3.f || glm::dot(up, towingUp) < 0.5f) SnapBehind();
   }
   eng::phys::Vehicle* v = Axle();
   if (!v) return;
