@@ -68,6 +68,36 @@ bool ReadSpots(const json& j, const char* key, std::vector<Spot>& out, std::stri
   return true;
 }
 
+// The reference driver's path. Only tests drive it, so a bad one is dropped
+// with a warning instead of failing the whole file.
+void ReadPath(const json& l, LevelLayout& level, const std::string& where) {
+  if (!l.contains("path")) return;
+  const json* points = &l["path"];
+  if (points->is_object()) {
+    const json& speed = l["path"].value("speed", json(0));
+    if (speed.is_number() && speed.get<float>() > 0.f) level.pathSpeedKmh = speed.get<float>();
+    points = l["path"].contains("points") ? &l["path"]["points"] : nullptr;
+  }
+  std::vector<WayPoint> path;
+  bool ok = points && points->is_array() && !points->empty();
+  for (std::size_t i = 0; ok && i < points->size(); ++i) {
+    const json& p = (*points)[i];
+    WayPoint w;
+    if (p.is_array() && p.size() == 4 && p[3].is_number() && p[3].get<float>() >= 0.f) {
+      ok = ReadVec3(json::array({p[0], p[1], p[2]}), w.position);
+      w.speedKmh = p[3].get<float>();
+    } else {
+      ok = ReadVec3(p, w.position);
+    }
+    path.push_back(w);
+  }
+  if (!ok) {
+    eng::LogWarning(eng::Cat(where, ": \"path\" must be a list of [x, y, z] or [x, y, z, km/h]; left out"));
+    return;
+  }
+  level.path = std::move(path);
+}
+
 }  // namespace
 
 std::filesystem::path AssetsDir() {
@@ -124,6 +154,7 @@ std::optional<SceneLayout> ParseSceneLayout(const std::string& text, std::string
     if (!ReadPoints(l, "rings", level.rings, error, where)) return std::nullopt;
     level.objective = l.value("objective", std::string());
     level.hint = l.value("hint", std::string());
+    ReadPath(l, level, where);
     out.levels.push_back(std::move(level));
   }
   if (!ReadSpots(j, "trolleySpots", out.trolleySpots, error)) return std::nullopt;

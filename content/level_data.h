@@ -17,6 +17,13 @@ struct Spot {
   float yaw = 0.f;  // degrees about +Y; 0 faces +Z
 };
 
+// A point of the reference driver's path; a speed (km/h) holds from it to
+// the next point, 0 keeps the path's own.
+struct WayPoint {
+  eng::Vec3 position{0.f};
+  float speedKmh = 0.f;
+};
+
 struct LevelLayout {
   std::string name;
   std::optional<float> timeLimit;  // seconds; none: the sequencer's 60 s default
@@ -28,6 +35,11 @@ struct LevelLayout {
   std::vector<eng::Vec3> rings;
   std::string objective;
   std::string hint;
+  // The way from the start spot to the goal that the reference driver
+  // follows in the tests ("path": a list of [x, y, z] or [x, y, z, km/h], or
+  // {"speed": km/h, "points": [...]}); empty when the file has none.
+  std::vector<WayPoint> path;
+  float pathSpeedKmh = 0.f;  // 0: the driver's own cruise speed
 };
 
 struct SceneLayout {
