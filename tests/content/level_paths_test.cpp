@@ -65,7 +65,7 @@ std::vector<LevelCase> AllLevels() {
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
     std::string error;
-    const auto layout = ParseSceneLayout(ReadFile(f), &error);
+    const auto layout = ParseSceneLayout(ReadFile(f), &error, f.string());
     if (!layout) {
       out.push_back({f.filename().string(), 0, "unreadable"});
       continue;
@@ -115,7 +115,7 @@ TEST_P(ReferenceDriver, WinsWithinThreeQuartersOfTheTimeLimit) {
 
   eng::GameObject* tractor = gm->Tracketer.get();
   auto* driver = tractor->AddComponent<svc::PathDriver>();
-  driver->settings.cruiseKmh = level.pathSpeedKmh > 0.f ? level.pathSpeedKmh : kCruiseKmh;
+  driver->settings.cruiseKmh = kCruiseKmh;
   std::vector<svc::PathPoint> path;
   for (const WayPoint& w : level.path) path.push_back({w.position, w.speedKmh});
   driver->SetPath(path);
@@ -159,35 +159,39 @@ TEST(LevelPath, ALevelWithoutAPathIsNamedWithWhatToAdd) {
   EXPECT_NE(problem.find("no \"path\""), std::string::npos) << problem;
 }
 
+// A field of the wrong kind makes the file bad, like every other field.
 struct PathCase {
   const char* json;
+  bool good;
   std::size_t points;
   float lastSpeed;
-  float pathSpeed;
 };
 
 class LevelPathField : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(LevelPathField, IsReadOrDroppedWithoutLosingTheLevel) {
+TEST_P(LevelPathField, IsReadWithTheOtherFields) {
   const std::string text = std::string(R"({"scene": "FarmingForest", "levels": [{"name": "L", "tractor": {"pos": [0, 1, 0]},
     "goal": {"pos": [0, 0, 50]}, "path": )") + GetParam().json + "}]}";
   std::string error;
   const auto layout = ParseSceneLayout(text, &error);
-  ASSERT_TRUE(layout) << error;
+  ASSERT_EQ(layout.has_value(), GetParam().good) << error;
+  if (!layout) {
+    EXPECT_NE(error.find("\"path"), std::string::npos) << "the reason names the field: " << error;
+    return;
+  }
   const LevelLayout& l = layout->levels[0];
   EXPECT_EQ(l.path.size(), GetParam().points);
-  if (!l.path.empty()) {
-    EXPECT_FLOAT_EQ(l.path.back().speedKmh, GetParam().lastSpeed);
-  }
-  EXPECT_FLOAT_EQ(l.pathSpeedKmh, GetParam().pathSpeed);
+  EXPECT_FLOAT_EQ(l.path.back().speedKmh, GetParam().lastSpeed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, LevelPathField,
-    ::testing::Values(PathCase{"[[0, 0, 0], [0, 0, 50]]", 2, 0.f, 0.f}, PathCase{"[[0, 0, 0], [0, 0, 50, 12]]", 2, 12.f, 0.f},
-                      PathCase{R"({"speed": 20, "points": [[0, 0, 0], [5, 0, 20], [0, 0, 50]]})", 3, 0.f, 20.f},
-                      PathCase{"[[0, 0, 0], [0, 0]]", 0, 0.f, 0.f}, PathCase{"\"north\"", 0, 0.f, 0.f},
-                      PathCase{"[[0, 0, 0], [0, 0, 50, -3]]", 0, 0.f, 0.f}));
+INSTANTIATE_TEST_SUITE_P(Forms, LevelPathField,
+                         ::testing::Values(PathCase{"[[0, 0, 0], [0, 0, 50]]", true, 2, 0.f},
+                                           PathCase{"[[0, 0, 0], [5, 0, 20], [0, 0, 50, 12]]", true, 3, 12.f},
+                                           PathCase{"[[0, 0, 0], [0, 0, 50, 900]]", true, 2, 200.f},
+                                           PathCase{"[[0, 0, 0], [0, 0, 50, -3]]", true, 2, 0.f},
+                                           PathCase{"[[0, 0, 0]]", false, 0, 0.f}, PathCase{"[[0, 0, 0], [0, 0]]", false, 0, 0.f},
+                                           PathCase{"[[0, 0, 0], [0, 0, 5, \"fast\"]]", false, 0, 0.f},
+                                           PathCase{"\"north\"", false, 0, 0.f}));
 
 }  // namespace
 }  // namespace content
