@@ -17,6 +17,7 @@ void FollowCamera::Bind(eng::TypeBuilder<FollowCamera>& t) {
       .field("height", &FollowCamera::height)
       .field("autoFocus", &FollowCamera::autoFocus)
       .field("rotationDamping", &FollowCamera::rotationDamping)
+      .field("showcasing", &FollowCamera::showcasing)
       .op("ResetFocus", &FollowCamera::ResetFocus)
       .op("SetTarget", &FollowCamera::SetTarget)
       .op("SetShowcase", &FollowCamera::SetShowcase);
@@ -35,8 +36,8 @@ void FollowCamera::SetTarget(eng::GameObject* t) {
 }
 
 void FollowCamera::SetShowcase(bool on) {
-  if (on && !showcase_) orbit_ = 0.f;
-  showcase_ = on;
+  if (on && !showcasing) orbit_ = 0.f;
+  showcasing = on;
 }
 
 namespace {
@@ -174,7 +175,7 @@ void FollowCamera::LateUpdate() {
   }
 
   eng::Transform& me = transform();
-  if (showcase_) {
+  if (showcasing) {
     // Circle the rig slowly from a front three-quarter view, far enough that
     // it fits the band, tilted so it sits in the band.
     orbit_ += kShowcaseTurn * dt;

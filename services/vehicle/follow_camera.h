@@ -35,7 +35,7 @@ class FollowCamera : public eng::Component {
   void ResetFocus();  // snaps behind the target
   void SetTarget(eng::GameObject* t);
   void SetShowcase(bool on);
-  bool showcasing() const { return showcase_; }
+  bool showcasing = false;  // read-out: SetShowcase sets it
   // Degrees about +Y the camera frames from (its heading on the ground).
   float yaw() const { return yaw_; }
 
@@ -50,7 +50,6 @@ class FollowCamera : public eng::Component {
   bool PartOfRig(const eng::GameObject* go) const;
 
   bool snap_ = true;
-  bool showcase_ = false;
   float yaw_ = 0.f;
   float uprightYaw_ = 0.f;
   float y_ = 0.f;
