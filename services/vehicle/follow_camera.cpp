@@ -58,6 +58,31 @@ float Ease(float rate, float dt) { return rate > 0.f && dt > 0.f ? 1.f - std::ex
 
 eng::Vec3 Flat(eng::Vec3 v) { return eng::Vec3(v.x, 0.f, v.z); }
 
+// How far behind and above to sit so the whole vehicle and what it tows fits;
+// also the radius of the whole rig on the ground.
+void FocusOn(eng::GameObject& target, eng::GameObject* towed, float& distance, float& height, float& radius) {
+  eng::Vec3 lo(1e9f), hi(-1e9f);
+  auto grow = [&](eng::GameObject& root) {
+    for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>()) {
+      if (!r->mesh) continue;
+      const eng::Mat4 m = r->transform().localToWorldMatrix();
+      for (const eng::Vec3& c : {r->mesh->data.boundsMin, r->mesh->data.boundsMax}) {
+        const eng::Vec3 w = eng::Vec3(m * eng::Vec4(c, 1.f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+      }
+    }
+  };
+  grow(target);
+  if (towed) grow(*towed);
+  if (lo.x > hi.x) return;
+  const eng::Vec3 size = hi - lo;
+  const float extent = std::max(size.x, size.z);
+  distance = std::max(distance, extent * 0.9f + 4.f);
+  height = std::max(height, size.y + 1.5f);
+  radius = std::max(0.5f * glm::length(glm::vec2(size.x, size.z)), 1.f);
+}
+
 }  // namespace
 
 bool FollowCamera::PartOfRig(const eng::GameObject* go) const {
@@ -87,31 +112,6 @@ float FollowCamera::ClearDistance(eng::Vec3 from, eng::Vec3 to) const {
     return std::max(travelled + hit->distance - collisionMargin, 0.f);
   }
   return len;
-}
-
-// How far behind and above to sit so the whole vehicle and what it tows fits;
-// also the radius of the whole rig on the ground.
-static void FocusOn(eng::GameObject& target, eng::GameObject* towed, float& distance, float& height, float& radius) {
-  eng::Vec3 lo(1e9f), hi(-1e9f);
-  auto grow = [&](eng::GameObject& root) {
-    for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>()) {
-      if (!r->mesh) continue;
-      const eng::Mat4 m = r->transform().localToWorldMatrix();
-      for (const eng::Vec3& c : {r->mesh->data.boundsMin, r->mesh->data.boundsMax}) {
-        const eng::Vec3 w = eng::Vec3(m * eng::Vec4(c, 1.f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-      }
-    }
-  };
-  grow(target);
-  if (towed) grow(*towed);
-  if (lo.x > hi.x) return;
-  const eng::Vec3 size = hi - lo;
-  const float extent = std::max(size.x, size.z);
-  distance = std::max(distance, extent * 0.9f + 4.f);
-  height = std::max(height, size.y + 1.5f);
-  radius = std::max(0.5f * glm::length(glm::vec2(size.x, size.z)), 1.f);
 }
 
 void FollowCamera::LateUpdate() {
