@@ -3,6 +3,8 @@
 // and a glancing blow slides it along a fence.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "content/prefabs/world.h"
 #include "content/register.h"
 #include "engine/audio/components/audio_source.h"
@@ -99,6 +101,7 @@ struct Wall {
   float yaw;
   float stopBefore;  // the tractor's origin stays short of this along its heading from the start
 };
+void PrintTo(const Wall& w, std::ostream* os) { *os << w.name; }
 
 class Solid : public Collisions, public ::testing::WithParamInterface<Wall> {};
 

@@ -4,6 +4,8 @@
 // goal. A level is only shippable if it is won within 75% of its time limit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,6 +56,7 @@ struct LevelCase {
   std::size_t index = 0;
   std::string name;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.file << " " << c.name; }
 
 // Every level of every level file, read when the tests are listed.
 std::vector<LevelCase> AllLevels() {
@@ -92,7 +95,7 @@ class ReferenceDriver : public ::testing::TestWithParam<LevelCase> {
   eng::Engine engine;
 };
 
-TEST_P(ReferenceDriver, WinsWithinThreeQuartersOfTheTimeLimit) {
+TEST_P(ReferenceDriver, Wins) {
   const LevelCase& c = GetParam();
   std::string error;
   const auto layout = ParseSceneLayout(ReadFile(AssetsDir() / "levels" / c.file), &error);
@@ -161,15 +164,17 @@ TEST(LevelPath, ALevelWithoutAPathIsNamedWithWhatToAdd) {
 
 // A field of the wrong kind makes the file bad, like every other field.
 struct PathCase {
+  const char* name;
   const char* json;
   bool good;
   std::size_t points;
   float lastSpeed;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelPathField : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(LevelPathField, IsReadWithTheOtherFields) {
+TEST_P(LevelPathField, IsRead) {
   const std::string text = std::string(R"({"scene": "FarmingForest", "levels": [{"name": "L", "tractor": {"pos": [0, 1, 0]},
     "goal": {"pos": [0, 0, 50]}, "path": )") + GetParam().json + "}]}";
   std::string error;
@@ -184,14 +189,17 @@ TEST_P(LevelPathField, IsReadWithTheOtherFields) {
   EXPECT_FLOAT_EQ(l.path.back().speedKmh, GetParam().lastSpeed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LevelPathField,
-                         ::testing::Values(PathCase{"[[0, 0, 0], [0, 0, 50]]", true, 2, 0.f},
-                                           PathCase{"[[0, 0, 0], [5, 0, 20], [0, 0, 50, 12]]", true, 3, 12.f},
-                                           PathCase{"[[0, 0, 0], [0, 0, 50, 900]]", true, 2, 200.f},
-                                           PathCase{"[[0, 0, 0], [0, 0, 50, -3]]", true, 2, 0.f},
-                                           PathCase{"[[0, 0, 0]]", false, 0, 0.f}, PathCase{"[[0, 0, 0], [0, 0]]", false, 0, 0.f},
-                                           PathCase{"[[0, 0, 0], [0, 0, 5, \"fast\"]]", false, 0, 0.f},
-                                           PathCase{"\"north\"", false, 0, 0.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LevelPathField,
+    ::testing::Values(PathCase{"Points", "[[0, 0, 0], [0, 0, 50]]", true, 2, 0.f},
+                      PathCase{"WithSpeed", "[[0, 0, 0], [5, 0, 20], [0, 0, 50, 12]]", true, 3, 12.f},
+                      PathCase{"SpeedCutHigh", "[[0, 0, 0], [0, 0, 50, 900]]", true, 2, 200.f},
+                      PathCase{"SpeedCutLow", "[[0, 0, 0], [0, 0, 50, -3]]", true, 2, 0.f},
+                      PathCase{"OnePoint", "[[0, 0, 0]]", false, 0, 0.f},
+                      PathCase{"ShortPoint", "[[0, 0, 0], [0, 0]]", false, 0, 0.f},
+                      PathCase{"WordSpeed", "[[0, 0, 0], [0, 0, 5, \"fast\"]]", false, 0, 0.f},
+                      PathCase{"NotAList", "\"north\"", false, 0, 0.f}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace content

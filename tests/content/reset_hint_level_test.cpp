@@ -40,7 +40,7 @@ class LevelResetHint : public ::testing::Test {
   eng::Engine engine;
 };
 
-TEST_F(LevelResetHint, ARigOnItsRoofShowsTheHintAfterThreeSecondsAndOnlyResetRightsIt) {
+TEST_F(LevelResetHint, RoofShowsHintResetRightsIt) {
   eng::GameObject* tractor = engine.FindByPath("Tractor");
   eng::GameObject* trolley = engine.FindByPath("Trolly");
   ASSERT_TRUE(tractor && trolley && Hint());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "content/prefabs/vehicles.h"
@@ -30,6 +31,9 @@ std::string RigId(Rig r) {
   }
   return "Rig";
 }
+
+const char* RigName(Rig r);
+void PrintTo(Rig r, std::ostream* os) { *os << RigName(r); }
 
 const char* RigName(Rig r) {
   switch (r) {
@@ -192,10 +196,11 @@ struct CircleCase {
   Rig rig;
   float kmh;
 };
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << RigName(c.rig) << " at " << c.kmh << " km/h"; }
 
 class FullLockCircle : public Handling, public ::testing::WithParamInterface<CircleCase> {};
 
-TEST_P(FullLockCircle, KeepsEveryWheelDownAndDrivesATrueCircle) {
+TEST_P(FullLockCircle, StaysFlat) {
   const CircleCase c = GetParam();
   Use(c.rig, eng::Vec3(130.f, 0.f, -60.f));
   // Up to speed on a straight, then full right lock, holding the speed.
@@ -248,7 +253,7 @@ TEST_P(FullLockCircle, KeepsEveryWheelDownAndDrivesATrueCircle) {
   EXPECT_LT(f.maxSlip, 20.f) << "a circle, not a spin";
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, FullLockCircle,
+INSTANTIATE_TEST_SUITE_P(Lock, FullLockCircle,
                          ::testing::Values(CircleCase{Rig::TractorAndTrolley, 5.f}, CircleCase{Rig::TractorAndTrolley, 15.f},
                                            CircleCase{Rig::TractorAndTrolley, 30.f}, CircleCase{Rig::Tractor, 5.f},
                                            CircleCase{Rig::Tractor, 15.f}, CircleCase{Rig::Tractor, 30.f},
@@ -299,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Rigs, Slalom, ::testing::Values(Rig::TractorAndTrolley,
 // Straight, and in a gentle bend where the trolley has swung out a little.
 class FullBraking : public Handling, public ::testing::WithParamInterface<float> {};
 
-TEST_P(FullBraking, FromTopSpeedKeepsTheTrolleyInLine) {
+TEST_P(FullBraking, KeepsTheTrolleyInLine) {
   const float steer = GetParam();
   Use(Rig::TractorAndTrolley, eng::Vec3(130.f, 0.f, -150.f));
   input().throttle = 1.f;
@@ -326,13 +331,16 @@ TEST_P(FullBraking, FromTopSpeedKeepsTheTrolleyInLine) {
   EXPECT_EQ(f.minWheelsDown, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steer, FullBraking, ::testing::Values(0.f, 0.3f));
+INSTANTIATE_TEST_SUITE_P(Steer, FullBraking, ::testing::Values(0.f, 0.3f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return std::string(info.param > 0.f ? "InABend" : "Straight");
+                         });
 
 // Pulled up out of a bend first, so the trolley starts out of line as it
 // would in play: a little, and well out after a full-lock turn.
 class Reversing : public Handling, public ::testing::WithParamInterface<float> {};
 
-TEST_P(Reversing, TwentyMetresAtAWalkKeepsTheTrolleyFromFolding) {
+TEST_P(Reversing, TwentyMetresUnfolded) {
   Use(Rig::TractorAndTrolley, eng::Vec3(130.f, 0.f, -60.f));
   for (int i = 0; i < 60 * 4; ++i) {
     Hold(6.f, i < 60 * 2 ? GetParam() : 0.f);
@@ -364,7 +372,10 @@ TEST_P(Reversing, TwentyMetresAtAWalkKeepsTheTrolleyFromFolding) {
   EXPECT_EQ(f.minWheelsDown, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfLine, Reversing, ::testing::Values(0.5f, 1.f));
+INSTANTIATE_TEST_SUITE_P(Start, Reversing, ::testing::Values(0.5f, 1.f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return std::string(info.param > 0.9f ? "WellOutOfLine" : "SlightlyOutOfLine");
+                         });
 
 TEST_F(Handling, TheTrolleyFollowsTheTractorsPathThroughATurn) {
   Use(Rig::TractorAndTrolley, eng::Vec3(130.f, 0.f, -60.f));
