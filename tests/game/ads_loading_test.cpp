@@ -452,7 +452,7 @@ struct TaskReporter : AdRevenueReporter {
   }
 };
 
-TEST(AdRevenue, ReportsBuiltOnWorkerTasksArriveOnTheMainThread) {
+TEST(AdRevenue, WorkerTaskReportsArriveOnMain) {
   AdsWorld w(Started());
   TaskReporter rep;
   ReporterScope scope(&rep);

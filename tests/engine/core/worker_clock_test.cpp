@@ -68,7 +68,7 @@ class WorkerClockTest : public ::testing::Test {
   int frame_ = 0;
 };
 
-TEST_F(WorkerClockTest, TicksLandInTheFrameThatCrossesTheSecond) {
+TEST_F(WorkerClockTest, TicksLandInTheFrameOfTheirSecond) {
   for (int run = 0; run < 3; ++run) {
     Engine e;
     WorkerClock& c = WorkerClock::Of(e);

@@ -139,7 +139,7 @@ TEST_F(SdkTest, HandlersRegisteredTwiceRunTwice) {
   EXPECT_EQ(runs, 2);
 }
 
-TEST_F(SdkTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
+TEST_F(SdkTest, ThrowingHandlerIsLoggedOthersStillRun) {
   sdk.interstitial.loaded.Add([](const std::string&, const AdInfo&) { throw std::runtime_error("handler broke"); });
   sdk.LoadInterstitial("i");
   Seconds(0.6);
