@@ -1,9 +1,10 @@
 // farmhaul: the game. With --headless it runs the same game with no window,
 // GL or audio device, on fixed frames of 1/60 s, optionally playing a
-// scenario script.
+// scenario script (docs/scenarios.md).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/game_setup.h"
@@ -14,14 +15,18 @@
 namespace {
 
 int RunHeadless(const app::Options& opt) {
-  eng::Engine engine(app::MakeEngineConfig(opt));
-  app::SetUpGame(engine, opt);
-  auto frame = [&engine] { engine.Frame(1.0 / 60.0); };
-  app::ScriptRunner runner(engine, frame);
-  app::AddScriptCommands(runner, engine);
+  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+  app::SetUpGame(*engine, opt);
+  app::ScriptRunner runner(*engine, [&engine](double dt) { engine->Frame(dt); });
+  app::AddScriptCommands(runner, *engine);
+  runner.SetRelaunch([&]() -> eng::Engine& {
+    app::RelaunchGame(engine, opt);
+    if (!opt.scene.empty()) engine->Frame(app::ScriptRunner::kFrameSeconds);
+    return *engine;
+  });
 
   if (!opt.scene.empty()) {
-    if (!engine.scenes().Load(opt.scene)) return 2;
+    if (!engine->scenes().Load(opt.scene)) return 2;
     runner.StepFrames(1);
   }
   int status = 0;
@@ -29,15 +34,15 @@ int RunHeadless(const app::Options& opt) {
     status = runner.RunFile(opt.script) ? 0 : 1;
   } else {
     if (opt.scene.empty()) {
-      engine.scenes().Load(0);
+      engine->scenes().Load(0);
       runner.StepFrames(1);
     }
     const long long frames = static_cast<long long>(opt.seconds * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !engine.app().quitRequested(); ++i) runner.StepFrames(1);
+    for (long long i = 0; i < frames && !engine->app().quitRequested(); ++i) runner.StepFrames(1);
     std::fprintf(stderr, "headless run ended after %lld frames in scene '%s'\n",
-                 static_cast<long long>(runner.framesRun()), engine.scenes().active().name.c_str());
+                 static_cast<long long>(runner.framesRun()), engine->scenes().active().name.c_str());
   }
-  engine.app().NotifyQuit();
+  engine->app().NotifyQuit();
   eng::log::Flush();
   return status;
 }

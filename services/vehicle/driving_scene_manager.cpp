@@ -1,4 +1,5 @@
 #include "services/vehicle/driving_scene_manager.h"
+#include "engine/core/process_state.h"
 
 #include "services/vehicle/car_controller.h"
 
@@ -32,6 +33,7 @@ const std::vector<DrivingBehavior>& DrivingBehaviors() {
 }
 
 eng::Ref<DrivingSceneManager> DrivingSceneManager::Instance;
+FH_ON_PROCESS_RESET(DrivingSceneManager) { DrivingSceneManager::Instance.reset(); }
 
 void DrivingSceneManager::Bind(eng::TypeBuilder<DrivingSceneManager>& t) {
   t.singleton(&DrivingSceneManager::Instance)

@@ -20,6 +20,14 @@ audio::ClipPtr AudioSystem::Clip(std::string_view name) {
 
 void AudioSystem::FrameUpdate(double realDt) { backend_->Update(realDt); }
 
+void AudioSystem::NoteStart(const AudioSource& player, const audio::ClipPtr& clip, float volume, bool oneShot) {
+  if (starts_.size() >= kStartsKept) {
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(starts_.size() / 2));
+  }
+  starts_.push_back(PlayerStart{player.gameObject()->id(), clip, volume, player.mute, oneShot,
+                                player.engine().clock().unscaledTime});
+}
+
 // --- AudioSource ---------------------------------------------------------------------
 
 void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
@@ -50,6 +58,7 @@ void AudioSource::Play() {
   if (voice_) sys->backend().Stop(voice_);
   if (!clip && !clipName.empty()) clip = sys->Clip(clipName);
   voice_ = clip ? sys->backend().Play(clip, EffectiveVolume(), loop) : 0;
+  if (voice_) sys->NoteStart(*this, clip, std::clamp(volume, 0.f, 1.f), false);
 }
 
 void AudioSource::Stop() {
@@ -77,7 +86,10 @@ void AudioSource::PlayOneShot(const audio::ClipPtr& oneShot, float volumeScale) 
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                  [&](audio::VoiceId v) { return !sys->backend().IsPlaying(v); }),
                   oneShots_.end());
-  if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) oneShots_.push_back(v);
+  if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) {
+    oneShots_.push_back(v);
+    sys->NoteStart(*this, oneShot, std::clamp(volume * volumeScale, 0.f, 1.f), true);
+  }
 }
 
 void AudioSource::SetVolume(float v) {
