@@ -556,6 +556,18 @@ void ScriptRunner::AddBuiltins() {
     if (!text) return CommandResult::Fail(error);
     return writeFile(ctx, ctx.words[1], *text);
   });
+  AddCommand("expect file", [](ScriptContext& ctx) {
+    if (auto u = NeedWords(ctx, 4, "expect file FILE exists|absent"); !u.ok) return u;
+    const std::string& want = ctx.words[3];
+    if (want != "exists" && want != "absent") return CommandResult::Fail("usage: expect file FILE exists|absent");
+    std::string error;
+    const std::optional<std::filesystem::path> file = DataFile(ctx.engine, ctx.words[2], &error);
+    if (!file) return CommandResult::Fail(error);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(*file, ec);
+    if (exists != (want == "exists")) return CommandResult::Fail(exists ? "the file exists" : "there is no such file");
+    return CommandResult::Ok();
+  });
   AddCommand("write hex", [writeFile](ScriptContext& ctx) {
     if (auto u = NeedWords(ctx, 3, "write hex FILE BYTES"); !u.ok) return u;
     std::string error;
