@@ -130,7 +130,8 @@ void AddGameCommands(ScriptRunner& runner, eng::Engine& /*engine*/) {
   // meets every condition that follows.
   runner.AddCommand("expect soundstart", [](ScriptContext& ctx) {
     static const char* kUsage =
-        "usage: expect soundstart PATH [K] volume V|muted|unmuted|clip NAME... / expect soundstart PATH count N";
+        "usage: expect soundstart PATH [K] volume V|muted|unmuted|clip NAME|oneshot|play... / "
+        "expect soundstart PATH count N";
     if (ctx.words.size() < 4) return CommandResult::Fail(kUsage);
     eng::AudioSystem* sys = eng::AudioSystem::Of(ctx.engine);
     if (!sys) return CommandResult::Fail("this run has no audio system");
@@ -166,12 +167,14 @@ void AddGameCommands(ScriptRunner& runner, eng::Engine& /*engine*/) {
     }
     const eng::PlayerStart& s = *starts[static_cast<std::size_t>(index)];
     const std::string clip = s.clip ? s.clip->name : std::string();
-    const std::string found = Cat("start ", index, " of ", count, ": clip ", clip, ", volume ", s.volume,
-                                  s.muted ? ", muted" : ", not muted");
+    const std::string found = Cat("start ", index, " of ", count, ": clip ", clip, s.oneShot ? " (one-shot)" : " (play)",
+                                  ", volume ", s.volume, s.muted ? ", muted" : ", not muted");
     while (at < ctx.words.size()) {
       const std::string& what = ctx.words[at++];
       if (what == "muted" || what == "unmuted") {
         if (s.muted != (what == "muted")) return CommandResult::Fail(found);
+      } else if (what == "oneshot" || what == "play") {
+        if (s.oneShot != (what == "oneshot")) return CommandResult::Fail(found);
       } else if ((what == "volume" || what == "clip") && at < ctx.words.size()) {
         const std::string& value = ctx.words[at++];
         if (what == "clip") {

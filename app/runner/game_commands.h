@@ -9,7 +9,7 @@
 //       steer -1..1) for SECONDS, then lets go.
 //   expect playing PATH / expect silent PATH
 //       the audio player at PATH is (not) playing.
-//   expect soundstart PATH [K] volume V|muted|unmuted|clip NAME...
+//   expect soundstart PATH [K] volume V|muted|unmuted|clip NAME|oneshot|play...
 //   expect soundstart PATH count N
 //       the starts of the players on PATH, with the volume and mute in force
 //       at each.
