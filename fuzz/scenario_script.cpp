@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return *engine;
     });
     runner.SetFrameBudget(kFrameBudget);
-    // The runner's reports go to stderr; the fuzzer's own output matters more.
-    std::fflush(stderr);
+    runner.SetQuiet(true);  // the fuzzer's own output matters more
     if (!runner.RunText(script, "fuzz.fhs")) {
       const std::string& report = runner.lastError();
       Check(report.rfind("fuzz.fhs:", 0) == 0);

@@ -220,7 +220,7 @@ void ScriptRunner::AddBuiltins() {
   });
 
   AddCommand("echo", [](ScriptContext& ctx) {
-    std::fprintf(stderr, "[script:%d] %s\n", ctx.line, Printable(ctx.rest).c_str());
+    if (!ctx.runner.quiet()) std::fprintf(stderr, "[script:%d] %s\n", ctx.line, Printable(ctx.rest).c_str());
     return CommandResult::Ok();
   });
 

@@ -133,8 +133,10 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
   std::size_t pos = 0;
   const auto fail = [&](std::string_view line, const std::string& message) {
     lastError_ = eng::Cat(Printable(sourceName), ":", lineNo, ": ", Printable(Trim(line)), "\n  ", Printable(message));
-    std::fprintf(stderr, "FAIL %s\n", lastError_.c_str());
-    std::fflush(stderr);
+    if (!quiet_) {
+      std::fprintf(stderr, "FAIL %s\n", lastError_.c_str());
+      std::fflush(stderr);
+    }
     return false;
   };
   while (pos <= text.size()) {
@@ -172,8 +174,10 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
     if (!r.ok) return fail(line, r.message);
     if (nl == text.size()) break;
   }
-  std::fprintf(stderr, "PASS %s (%d commands, %lld frames)\n", Printable(sourceName).c_str(), commands,
-               static_cast<long long>(framesRun_));
+  if (!quiet_) {
+    std::fprintf(stderr, "PASS %s (%d commands, %lld frames)\n", Printable(sourceName).c_str(), commands,
+                 static_cast<long long>(framesRun_));
+  }
   return true;
 }
 

@@ -77,6 +77,9 @@ class ScriptRunner {
   // At most this many frames in all (0: no limit); a command that would run past
   // it fails. For fuzzing and other untrusted scripts.
   void SetFrameBudget(int64_t frames) { frameBudget_ = frames; }
+  // No PASS/FAIL or echo lines on stderr (lastError() still holds the report).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  bool quiet() const { return quiet_; }
 
   bool RunFile(const std::filesystem::path& file);
   bool RunText(std::string_view text, std::string_view sourceName);
@@ -135,6 +138,7 @@ class ScriptRunner {
   std::map<std::string, CommandHandler, std::less<>> commands_;
   int64_t framesRun_ = 0;
   int64_t frameBudget_ = 0;
+  bool quiet_ = false;
   std::string lastError_;
 };
 
