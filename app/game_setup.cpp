@@ -5,6 +5,7 @@
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
+#include "content/foundation/save_notice.h"
 #include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
@@ -26,6 +27,7 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   eng::ui::UiSystem::Of(engine);
   eng::RenderModule::Of(engine);
   eng::tween::Tweens::Of(engine);
+  engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
@@ -33,6 +35,9 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
 
 eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,
                           std::unique_ptr<eng::audio::AudioBackend> audio) {
+  // A write already handed to the writer finishes (its file replace is atomic
+  // either way); what was not handed over yet is lost, as in a kill.
+  if (engine) engine->prefs().WaitForWrites();
   const bool unsaved = engine && engine->prefs().dirty();
   engine.reset();
   eng::ResetProcessState();

@@ -1,11 +1,13 @@
 // farmhaul: the game. With --headless it runs the same game with no window,
 // GL or audio device, on fixed frames of 1/60 s, optionally playing a
 // scenario script (docs/scenarios.md).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_setup.h"
 #include "app/options.h"
@@ -17,11 +19,27 @@ namespace {
 int RunHeadless(const app::Options& opt) {
   auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
   app::SetUpGame(*engine, opt);
-  app::ScriptRunner runner(*engine, [&engine](double dt) { engine->Frame(dt); });
+  // --realtime sleeps out the rest of each frame, so a kill lands at a moment of
+  // play as it would in the window.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next = Clock::now();
+  auto frame = [&engine, &next, realtime = opt.realtime](double dt) {
+    engine->Frame(dt);
+    if (!realtime) {
+      // Frames come far faster than a disk writes; letting a background write
+      // finish before the next frame keeps scripted runs the same every time.
+      engine->prefs().WaitForWrites();
+      return;
+    }
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+    std::this_thread::sleep_until(next);
+  };
+  app::ScriptRunner runner(*engine, frame);
   app::AddScriptCommands(runner, *engine);
   runner.SetRelaunch([&]() -> eng::Engine& {
     app::RelaunchGame(engine, opt);
-    if (!opt.scene.empty()) engine->Frame(app::ScriptRunner::kFrameSeconds);
+    if (!opt.scene.empty()) frame(app::ScriptRunner::kFrameSeconds);
+    next = Clock::now();
     return *engine;
   });
 

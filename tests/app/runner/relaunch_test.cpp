@@ -84,7 +84,7 @@ TEST_F(Relaunch, OnlyWhatWasSavedSurvives) {
       << error();
 }
 
-TEST_F(Relaunch, ADamagedSaveWrittenByTheScriptIsKeptAsideAtStart) {
+TEST_F(Relaunch, ADamagedSaveIsKeptAsideAtTheNextStart) {
   ASSERT_TRUE(Run("set pref int coin 700\n"
                   "app quit\n"
                   "write prefs.json {\"format\": \"farmhaul-prefs\", \"prefs\": {\\x00garbage\n"

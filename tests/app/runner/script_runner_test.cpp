@@ -21,7 +21,7 @@ struct Refusal {
 
 class ScriptRefusals : public RunnerTest {};
 
-TEST_F(ScriptRefusals, EveryBadNumberOrNameIsRefusedWithItsReason) {
+TEST_F(ScriptRefusals, BadNumbersAndNamesAreRefusedWithAReason) {
   const Refusal cases[] = {
       // Scene numbers: range-checked, never wrapped into another scene.
       {"load 12345678901234567890", "build number '12345678901234567890' is out of range"},
