@@ -1,5 +1,7 @@
 #include "game/ads/main_thread_queue.h"
 
+#include "engine/core/process_state.h"
+
 namespace game {
 namespace {
 
@@ -10,6 +12,9 @@ uint64_t g_reported = 0;  // main thread only
 }  // namespace
 
 eng::Ref<MainThreadQueue> MainThreadQueue::wkr;
+FH_ON_PROCESS_RESET(MainThreadQueue) {
+  MainThreadQueue::ResetRegistration();
+}
 
 std::shared_ptr<MainThreadQueue::Jobs>& MainThreadQueue::Registered() {
   static std::shared_ptr<Jobs> jobs;
@@ -66,6 +71,16 @@ std::size_t MainThreadQueue::pending() const {
 }
 
 uint64_t MainThreadQueue::droppedJobs() { return g_dropped.load(); }
+
+void MainThreadQueue::ResetRegistration() {
+  wkr.reset();
+  {
+    std::lock_guard lock(g_registration);
+    Registered().reset();
+  }
+  g_dropped = 0;
+  g_reported = 0;
+}
 
 void MainThreadQueue::Update() {
   for (;;) {

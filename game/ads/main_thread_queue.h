@@ -32,6 +32,8 @@ class MainThreadQueue : public eng::Component {
   static bool Post(Job newJob);
   std::size_t pending() const;
   static uint64_t droppedJobs();
+  // No queue registered and nothing dropped, as when the process starts.
+  static void ResetRegistration();
 
   void Awake() override;
   void Update() override;

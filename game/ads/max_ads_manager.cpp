@@ -1,5 +1,6 @@
 #include "game/ads/max_ads_manager.h"
 
+#include "engine/core/process_state.h"
 #include "game/ads/ad_revenue.h"
 #include "services/ads/mediation_sdk.h"
 
@@ -15,6 +16,10 @@ AdRevenueReporter* CurrentAdRevenueReporter() { return g_reporter; }
 
 eng::Ref<MaxAdsManager> MaxAdsManager::instance;
 bool MaxAdsManager::isMainmenu = false;
+FH_ON_PROCESS_RESET(MaxAdsManager) {
+  MaxAdsManager::instance.reset();
+  MaxAdsManager::isMainmenu = false;
+}
 
 void MaxAdsManager::Bind(eng::TypeBuilder<MaxAdsManager>& t) {
   // SdkKey is left out on purpose: nothing reads or prints it by name.

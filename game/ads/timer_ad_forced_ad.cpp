@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/process_state.h"
 #include "engine/core/worker_clock.h"
 #include "game/ads/main_thread_queue.h"
 #include "game/ads/max_ads_manager.h"
@@ -16,6 +17,7 @@ TimerAd_ForcedAd* TimerOf(eng::ObjectId id) { return dynamic_cast<TimerAd_Forced
 }  // namespace
 
 eng::Ref<TimerAd_ForcedAd> TimerAd_ForcedAd::instance;
+FH_ON_PROCESS_RESET(TimerAd_ForcedAd) { TimerAd_ForcedAd::instance.reset(); }
 
 void TimerAd_ForcedAd::Bind(eng::TypeBuilder<TimerAd_ForcedAd>& t) {
   t.singleton(&TimerAd_ForcedAd::instance)

@@ -1,8 +1,11 @@
 #include "game/ads/timer_checker.h"
 
+#include "engine/core/process_state.h"
+
 namespace game {
 
 eng::Ref<TimerChecker> TimerChecker::Instance;
+FH_ON_PROCESS_RESET(TimerChecker) { TimerChecker::Instance.reset(); }
 
 void TimerChecker::Bind(eng::TypeBuilder<TimerChecker>& t) {
   t.singleton(&TimerChecker::Instance)
