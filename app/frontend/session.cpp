@@ -116,7 +116,7 @@ void Session::Render() {
   renderer_->BeginFrame(size.x, size.y, params);
   if (camera.present) scene_->Draw(*engine_, camera);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
-  ui_->DrawTargetArrow(camera, w, h);
+  ui_->DrawTargetIndicators(camera, w, h);
   ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
   renderer_->EndFrame();
   if (framesRendered_++ == 0) {
