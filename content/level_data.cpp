@@ -1,5 +1,6 @@
 #include "content/level_data.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,85 @@ bool ReadSpots(const json& j, const char* key, std::vector<Spot>& out, std::stri
   return true;
 }
 
+bool InRange(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+bool ReadZone(const json& j, ZoneLayout& out, std::string* error, const std::string& where, bool line) {
+  if (!ReadSpot(j, out.spot, error, where)) return false;
+  if (line) {
+    if (j.contains("width") && !j["width"].is_number()) {
+      *error = where + ": \"width\" must be a number of metres";
+      return false;
+    }
+    const float width = j.value("width", 10.f);
+    if (!InRange(width, 1.f, 40.f)) {
+      *error = where + ": \"width\" must be between 1 and 40 metres";
+      return false;
+    }
+    out.size = eng::Vec3(width, 3.f, 1.2f);
+    return true;
+  }
+  if (j.contains("size") && (!ReadVec3(j["size"], out.size) || !InRange(out.size.x, 0.5f, 30.f) ||
+                             !InRange(out.size.y, 0.5f, 30.f) || !InRange(out.size.z, 0.5f, 30.f))) {
+    *error = where + ": \"size\" must be [x, y, z], each between 0.5 and 30 metres";
+    return false;
+  }
+  return true;
+}
+
+// "race": {"opponents": [...], "stopZones": [...], "finishLine": {...}}
+bool ReadRace(const json& j, RaceLayout& out, std::string* error, const std::string& where) {
+  if (!j.is_object()) {
+    *error = where + ": \"race\" must be an object";
+    return false;
+  }
+  if (!j.contains("opponents") || !j["opponents"].is_array() || j["opponents"].empty() || j["opponents"].size() > 4) {
+    *error = where + ".race: \"opponents\" must be a list of 1 to 4";
+    return false;
+  }
+  for (std::size_t i = 0; i < j["opponents"].size(); ++i) {
+    const json& o = j["opponents"][i];
+    const std::string at = where + ".race.opponents[" + std::to_string(i) + "]";
+    OpponentLayout opp;
+    if (!o.is_object() || !o.contains("start") || !ReadSpot(o["start"], opp.start, error, at + ".start")) {
+      if (error->empty()) *error = at + ": needs \"start\"";
+      return false;
+    }
+    const json driver = o.value("driver", json("race"));
+    if (driver != "race" && driver != "drift") {
+      *error = at + ": \"driver\" must be \"race\" or \"drift\"";
+      return false;
+    }
+    opp.drift = driver == "drift";
+    if (o.contains("speedKmh")) {
+      if (!o["speedKmh"].is_number() || !InRange(o["speedKmh"].get<float>(), 3.f, 60.f)) {
+        *error = at + ": \"speedKmh\" must be between 3 and 60";
+        return false;
+      }
+      opp.speedKmh = o["speedKmh"].get<float>();
+    }
+    if (!ReadPoints(o, "path", opp.path, error, at)) return false;
+    if (opp.path.empty() || opp.path.size() > 64) {
+      *error = at + ": \"path\" must hold 1 to 64 points";
+      return false;
+    }
+    out.opponents.push_back(std::move(opp));
+  }
+  if (!j.contains("stopZones") || !j["stopZones"].is_array() || j["stopZones"].empty()) {
+    *error = where + ".race: \"stopZones\" must be a non-empty list";
+    return false;
+  }
+  for (std::size_t i = 0; i < j["stopZones"].size(); ++i) {
+    ZoneLayout z;
+    if (!ReadZone(j["stopZones"][i], z, error, where + ".race.stopZones[" + std::to_string(i) + "]", false)) return false;
+    out.stopZones.push_back(z);
+  }
+  if (!j.contains("finishLine")) {
+    *error = where + ".race: needs \"finishLine\"";
+    return false;
+  }
+  return ReadZone(j["finishLine"], out.finishLine, error, where + ".race.finishLine", true);
+}
+
 }  // namespace
 
 std::filesystem::path AssetsDir() {
@@ -124,6 +204,11 @@ std::optional<SceneLayout> ParseSceneLayout(const std::string& text, std::string
     if (!ReadPoints(l, "rings", level.rings, error, where)) return std::nullopt;
     level.objective = l.value("objective", std::string());
     level.hint = l.value("hint", std::string());
+    if (l.contains("race")) {
+      RaceLayout race;
+      if (!ReadRace(l["race"], race, error, where)) return std::nullopt;
+      level.race = std::move(race);
+    }
     out.levels.push_back(std::move(level));
   }
   if (!ReadSpots(j, "trolleySpots", out.trolleySpots, error)) return std::nullopt;

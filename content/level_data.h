@@ -17,6 +17,27 @@ struct Spot {
   float yaw = 0.f;  // degrees about +Y; 0 faces +Z
 };
 
+// A box in the world: where opponents stop, or the finish line.
+struct ZoneLayout {
+  Spot spot;
+  eng::Vec3 size{4.f, 3.f, 4.f};  // metres, before the yaw turns it
+};
+
+struct OpponentLayout {
+  bool drift = false;      // "driver": "drift" (the drift driver) or "race"
+  float speedKmh = 22.f;   // cruise speed along its path
+  Spot start;
+  std::vector<eng::Vec3> path;  // waypoints after the start, in order
+};
+
+// A race: opponents driving to their stop zones, and the finish line that
+// freezes whatever crosses it.
+struct RaceLayout {
+  std::vector<OpponentLayout> opponents;
+  std::vector<ZoneLayout> stopZones;
+  ZoneLayout finishLine;
+};
+
 struct LevelLayout {
   std::string name;
   std::optional<float> timeLimit;  // seconds; none: the sequencer's 60 s default
@@ -28,6 +49,7 @@ struct LevelLayout {
   std::vector<eng::Vec3> rings;
   std::string objective;
   std::string hint;
+  std::optional<RaceLayout> race;
 };
 
 struct SceneLayout {

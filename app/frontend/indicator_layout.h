@@ -15,9 +15,14 @@ struct IndicatorPlacement {
   float heading = 0.f;      // the edge arrow's direction: 0 up the screen, + clockwise (radians)
 };
 
-// `margin` keeps edge arrows (and what counts as in view) that many pixels
-// inside the window. Behind the camera counts as off screen, towards the bottom.
+// How far inside the window edge arrows stay (clear of the HUD's button
+// columns), in pixels; a target counts as in view inside the window itself.
+struct EdgeInsets {
+  float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+};
+
+// Behind the camera counts as off screen, towards the bottom.
 IndicatorPlacement PlaceIndicator(const glm::mat4& view, const glm::mat4& projection, eng::Vec3 world, glm::vec2 size,
-                                  float margin);
+                                  const EdgeInsets& insets);
 
 }  // namespace app::frontend

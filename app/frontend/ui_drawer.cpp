@@ -217,8 +217,9 @@ void UiDrawer::DrawTargetIndicators(const CameraView& camera, float width, float
     const std::optional<float> distance = reg->DistanceTo(ind);
     scratch_ = distance ? eng::Cat(static_cast<int>(std::lround(*distance)), " m") : std::string();
     const eng::Vec3 anchor = target->transform().position() + eng::Vec3(0.f, ind.height, 0.f);
-    // Edge arrows stay clear of the HUD pills along the top.
-    const IndicatorPlacement at = PlaceIndicator(camera.view, camera.projection, anchor, {width, height}, 70.f * scale);
+    // Edge arrows stay clear of the HUD: its top row and its button columns.
+    const EdgeInsets insets{190.f * scale, 140.f * scale, 190.f * scale, 60.f * scale};
+    IndicatorPlacement at = PlaceIndicator(camera.view, camera.projection, anchor, {width, height}, insets);
     if (!at.onScreen) {
       const float size = 60.f * scale;
       const eng::gl::Rect rect{at.position.x - size * 0.5f, at.position.y - size * 0.5f, size, size};
@@ -243,8 +244,10 @@ void UiDrawer::DrawTargetIndicators(const CameraView& camera, float width, float
       }
       continue;
     }
-    // Waypoint: a pin whose point rests on the spot above the target.
+    // Waypoint: a pin whose point rests on the spot above the target, kept
+    // below the HUD's top row (a far target sits on the horizon, under the timer).
     const float w = 46.f * scale, h = 58.f * scale;
+    at.position.y = std::max(at.position.y, 96.f * scale + h);
     const eng::gl::Rect pin{at.position.x - w * 0.5f, at.position.y - h, w, h};
     const eng::gl::TextureHandle marker = Sprite("marker");
     renderer_.DrawImage({pin.x + 2.f * scale, pin.y + 3.f * scale, pin.w, pin.h}, marker, shadow);

@@ -5,6 +5,7 @@
 #include "content/gameplay/objective_ui.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
+#include "content/prefabs/race.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
 #include "content/register.h"
@@ -179,6 +180,19 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   return c;
 }
 
+// A race inside its level: the opponents wait on their marks until the player
+// closes the objective (OK is the start), then drive to their stop zones.
+void BuildRace(eng::Engine& engine, Core& c, eng::GameObject* level, const RaceLayout& race) {
+  eng::GameObject* root = engine.CreateObject("Race", level);
+  int n = 0;
+  for (const OpponentLayout& o : race.opponents) {
+    OpponentParts opponent = BuildOpponent(engine, root, eng::Cat("Opponent", ++n), o);
+    c.objective.okButton->GetComponent<eng::ui::Button>()->onClick.Add(opponent.driver, "StartDriving");
+  }
+  for (const ZoneLayout& z : race.stopZones) BuildStopZone(engine, root, z);
+  BuildFinishLine(engine, root, race.finishLine);
+}
+
 // A level: its goal (stop, hide controls, arrive; win sequence; pay) and pickups.
 eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, std::size_t index, bool openWorld) {
   eng::GameObject* level = engine.CreateObject(l.name.empty() ? eng::Cat("Level", index + 1) : l.name, c.levels);
@@ -213,6 +227,7 @@ eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, 
     events->onLevelStart.Add(c.gm, "Set_Hint", eng::Value(l.hint));
     events->onLevelStart.Add(c.gm, "SetDirectionIndicator", eng::Value::Of(goal));
   }
+  if (l.race) BuildRace(engine, c, level, *l.race);
   return level;
 }
 

@@ -205,7 +205,7 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   ui::Panel fail = ui::MakePanel(p, "LevelFail", "Level Failed", Placement::Centered({700.f, 460.f}));
   u.levelFail = fail.root;
   ui::MakeText(fail.body, "Message", Placement::At({0.5f, 0.f}, {600.f, 80.f}, {0.f, 20.f}, {0.5f, 0.f}),
-               "Time is up! Try the level again.", ui::BodyText(30.f));
+               "Out of time, or beaten to the line. Try again!", ui::BodyText(30.f));
   Bound(ui::MakeButton(fail.body, "Retry", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {150.f, -10.f}, {0.5f, 1.f}), {"Retry"}),
         gm, "Restart");
   Bound(ui::MakeButton(fail.body, "Home", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {-150.f, -10.f}, {0.5f, 1.f}),

@@ -31,12 +31,16 @@ void CutSceneFlyover::Place(float t) {
   eng::Vec3 ahead = goal - tractor;
   ahead.y = 0.f;
   ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : eng::Vec3(0.f, 0.f, 1.f);
-  // Beyond the goal and above it, looking back along the way, then low
-  // behind the tractor where the follow camera takes over.
-  const eng::Vec3 startEye = goal + ahead * 26.f + eng::Vec3(0.f, 16.f, 0.f);
-  const eng::Vec3 endEye = tractor - ahead * 11.f + eng::Vec3(0.f, 6.f, 0.f);
+  // Starts over the goal looking down at it, then pulls back along the way,
+  // always facing the goal, to behind the tractor where the follow camera
+  // takes over.
+  const eng::Vec3 up(0.f, 1.f, 0.f);
+  const eng::Vec3 startEye = goal - ahead * 6.f + up * 22.f;
+  const eng::Vec3 endEye = tractor - ahead * 11.f + up * 6.f;
   const eng::Vec3 eye = startEye + (endEye - startEye) * e;
-  const eng::Vec3 look = goal + (tractor - goal) * e + eng::Vec3(0.f, 1.f, 0.f);
+  const eng::Vec3 startLook = goal;
+  const eng::Vec3 endLook = tractor + ahead * 8.f;
+  const eng::Vec3 look = startLook + (endLook - startLook) * e;
   transform().SetPositionAndRotation(eye, eng::LookRotation(look - eye));
 }
 

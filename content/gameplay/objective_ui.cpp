@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/audio/components/audio_source.h"
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
+#include "game/ui/text_with_sounds.h"
 
 namespace content {
 
@@ -81,24 +83,47 @@ ObjectiveUi BuildObjectiveUi(eng::Engine& engine, game::GameManager* gm, const G
   auto scope = engine.Build();
   eng::GameObject* hud = u.generalCanvas;
 
-  // --- The objective card: under the timer, the world left in view ---------------------
+  // --- The objective card: right of the road ahead, so the way (and the
+  // target's marker) stays in view while it is read ---------------------------------------
   ui::Panel card = ui::MakePanel(u.panelsCanvas, "ObjectivePanel", "Objective",
-                                 Placement::At({0.5f, 0.f}, {800.f, 260.f}, {0.f, 100.f}, {0.5f, 0.f}), false);
+                                 Placement::At({1.f, 0.f}, {452.f, 300.f}, {-148.f, 104.f}, {1.f, 0.f}), false);
   o.panel = card.root;
-  ui::Image* badge = ui::MakeImage(card.body, "Badge", Placement::At({0.f, 0.5f}, {104.f, 104.f}, {0.f, 0.f}, {0.f, 0.5f}),
-                                   style::kSecondary, ui::sprites::kCircle);
+  // Under every other panel: pause and the results cover it.
+  o.panel->SetAsFirstSibling();
+  ui::Image* badge = ui::MakeImage(card.card->gameObject(), "Badge",
+                                   Placement::At({0.f, 0.f}, {64.f, 64.f}, {12.f, 8.f}, {0.f, 0.f}), style::kSecondary,
+                                   ui::sprites::kCircle);
   badge->raycastTarget = false;
-  ui::MakeText(badge->gameObject(), "Mark", Placement::Fill(), "!", ui::TitleText(64.f));
-  ui::TextStyle body = ui::BodyText(27.f);
+  ui::MakeText(badge->gameObject(), "Mark", Placement::Fill(), "!", ui::TitleText(40.f));
+  ui::TextStyle body = ui::BodyText(26.f);
   body.alignment = ui::TextAlign::Left;
-  o.description = ui::MakeText(card.body, "Description", Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {124.f, 0.f}, {-150.f, 0.f}),
+  o.description = ui::MakeText(card.body, "Description", Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {0.f, -10.f}, {0.f, -70.f}),
                                "", body);
-  ui::Button* ok = HudButton(card.body, "OkBtn", Placement::At({1.f, 1.f}, {132.f, 88.f}, {0.f, 6.f}, {1.f, 1.f}), "OK",
+  ui::Button* ok = HudButton(card.body, "OkBtn", Placement::At({1.f, 1.f}, {128.f, 88.f}, {0.f, 14.f}, {1.f, 1.f}), "OK",
                              ButtonStyle::Primary, 36.f);
   ok->onClick.Add(gm, "ObjectiveClose");
   o.okButton = ok->gameObject();
   o.okButton->SetActive(false);
   o.panel->SetActive(false);
+
+  // Typewriter texts: the fail card's message types with keystrokes, the
+  // loading screen's tip quietly.
+  if (eng::GameObject* message = u.levelFail ? u.levelFail->Find("Card/Body/Message") : nullptr) {
+    auto* keys = message->AddComponent<eng::AudioSource>();
+    keys->volume = 0.6f;
+    auto* writer = message->AddComponent<game::Text_WithSounds>();
+    writer->uiText = message->GetComponent<ui::Text>();
+    writer->fullText = writer->uiText->text;
+    writer->typingSpeed = 0.04f;
+    writer->audioSource = keys;
+    if (eng::AudioSystem* sys = eng::AudioSystem::Of(engine)) writer->typingSound = sys->Clip("typing");
+  }
+  if (eng::GameObject* tip = u.loadingPanel ? u.loadingPanel->Find("Tip") : nullptr) {
+    auto* writer = tip->AddComponent<game::TextWriterWithSound>();
+    writer->uiText = tip->GetComponent<ui::Text>();
+    writer->fullText = writer->uiText->text;
+    writer->typingSpeed = 0.03f;
+  }
 
   // The hint card gets its bulb.
   if (u.hintBG) {
