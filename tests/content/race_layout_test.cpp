@@ -49,30 +49,35 @@ TEST(RaceLayout, ReadsOpponentsZonesAndTheFinishLine) {
   EXPECT_FLOAT_EQ(defaults->levels[0].race->finishLine.size.x, 10.f);
 }
 
-TEST(RaceLayout, BadRacesAreRefusedWithTheFieldNamed) {
+// The rest of a race, for the cases that break one part of it.
+std::string Opponent(const std::string& extra) {
+  return R"({"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 9]])" + extra + "}";
+}
+const std::string kZones = R"("stopZones": [{"pos": [0, 0, 8]}], "finishLine": {"pos": [0, 0, 9]})";
+
+TEST(RaceLayout, AFieldOfTheWrongKindOrAMissingPartMakesTheFileBad) {
   const struct {
-    const char* race;
+    std::string race;
     const char* reason;
   } cases[] = {
-      {R"("fast")", "\"race\" must be an object"},
-      {R"({"opponents": []})", "\"opponents\" must be a list of 1 to 4"},
-      {R"({"opponents": [{"path": [[0, 0, 1]]}]})", "needs \"start\""},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "driver": "rally", "path": [[0, 0, 1]]}]})", "\"driver\" must be"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "speedKmh": 900, "path": [[0, 0, 1]]}]})", "\"speedKmh\" must be"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "speedKmh": "quick", "path": [[0, 0, 1]]}]})", "\"speedKmh\" must be"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": []}]})", "\"path\" must hold 1 to 64 points"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0]]}]})", "\"path\" has an entry that is not"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 1]]}]})", "\"stopZones\" must be a non-empty list"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 1]]}], "stopZones": [{"pos": [0, 0, 1], "size": [0, 1, 1]}]})",
-       "\"size\" must be"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 1]]}], "stopZones": [{"pos": [0, 0, 1]}]})",
-       "needs \"finishLine\""},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 1]]}], "stopZones": [{"pos": [0, 0, 1]}],
-           "finishLine": {"pos": [0, 0, 1], "width": "wide"}})",
-       "\"width\" must be a number"},
-      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0, 1]]}], "stopZones": [{"pos": [0, 0, 1]}],
-           "finishLine": {"pos": [0, 0, 1], "width": 90}})",
-       "\"width\" must be between"},
+      {R"("fast")", "field \"race\": expected an object, found a string"},
+      {R"({"opponents": []})", "field \"race.opponents\": needs at least one opponent"},
+      {R"({"opponents": [5], )" + kZones + "}", "field \"race.opponents[0]\": expected an object"},
+      {R"({"opponents": [{"path": [[0, 0, 1]]}], )" + kZones + "}", "field \"race.opponents[0].start\": missing"},
+      {R"({"opponents": [)" + Opponent(R"(, "speedKmh": "quick")") + "], " + kZones + "}",
+       "field \"race.opponents[0].speedKmh\": expected a number"},
+      {R"({"opponents": [)" + Opponent(R"(, "driver": 2)") + "], " + kZones + "}",
+       "field \"race.opponents[0].driver\": expected a string"},
+      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": []}], )" + kZones + "}",
+       "field \"race.opponents[0].path\": needs at least one point"},
+      {R"({"opponents": [{"start": {"pos": [0, 1, 0]}, "path": [[0, 0]]}], )" + kZones + "}",
+       "field \"race.opponents[0].path[0]\": expected [x, y, z]"},
+      {R"({"opponents": [)" + Opponent("") + "]}", "field \"race.stopZones\": needs at least one stop zone"},
+      {R"({"opponents": [)" + Opponent("") + R"(], "stopZones": [{"pos": [0, 0, 1], "size": "big"}], "finishLine": {"pos": [0, 0, 1]}})",
+       "field \"race.stopZones[0].size\": expected a list"},
+      {R"({"opponents": [)" + Opponent("") + R"(], "stopZones": [{"pos": [0, 0, 1]}]})", "field \"race.finishLine\": missing"},
+      {R"({"opponents": [)" + Opponent("") + R"(], "stopZones": [{"pos": [0, 0, 1]}], "finishLine": {"pos": [0, 0, 1], "width": "wide"}})",
+       "field \"race.finishLine.width\": expected a number"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -80,6 +85,33 @@ TEST(RaceLayout, BadRacesAreRefusedWithTheFieldNamed) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.race << " -> " << error;
     EXPECT_NE(error.find("levels[0]"), std::string::npos) << error;
   }
+}
+
+TEST(RaceLayout, ValuesOutOfBoundsAreCutWithAWarning) {
+  eng::log::SetStderrLevel(eng::LogLevel::Off);
+  eng::log::Clear();
+  std::string race = R"({"opponents": [)";
+  for (int i = 0; i < 6; ++i) {
+    race += (i ? ", " : "") + Opponent(i == 0 ? R"(, "speedKmh": 900, "driver": "rally")" : "");
+  }
+  race += R"(], "stopZones": [{"pos": [0, 0, 1], "size": [0, 100, 4]}], "finishLine": {"pos": [0, 0, 1], "width": 90}, "laps": 3})";
+  std::string error;
+  const auto layout = ParseSceneLayout(Level(race), &error, "race.json");
+  ASSERT_TRUE(layout) << error;
+  const RaceLayout& r = *layout->levels[0].race;
+  EXPECT_EQ(r.opponents.size(), 4u);
+  EXPECT_FLOAT_EQ(r.opponents[0].speedKmh, 60.f);
+  EXPECT_FALSE(r.opponents[0].drift);
+  EXPECT_EQ(r.stopZones[0].size, eng::Vec3(0.5f, 30.f, 4.f));
+  EXPECT_FLOAT_EQ(r.finishLine.size.x, 40.f);
+  for (const char* warning : {"field \"race.opponents\": 6 entries; only the first 4 kept",
+                              "field \"race.opponents[0].speedKmh\": 900 is above 60",
+                              "field \"race.opponents[0].driver\": \"rally\" is not",
+                              "field \"race.stopZones[0].size\"", "field \"race.finishLine.width\": 90 is above 40",
+                              "unknown field \"laps\" ignored"}) {
+    EXPECT_TRUE(eng::log::Contains(warning)) << warning;
+  }
+  eng::log::SetStderrLevel(eng::LogLevel::Info);
 }
 
 TEST(RaceLayout, EachShippedTimedModeHoldsTwoRacesAndEveryLevelItsTexts) {
