@@ -19,6 +19,7 @@
 #include "game/open_world/trackter_data.h"
 #include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
+#include "services/ai/next_car_button.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_scene_manager.h"
 #include "services/vehicle/follow_camera.h"
@@ -170,6 +171,11 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   for (eng::MeshRenderer* r : c.tractor.rimMeshes) rims.MeshRenderCarbody.push_back(r);
   vm->Car_Data = {body, rims};
   gm.vehicleManager = vm;
+  // The next-car button goes round the records: one tractor here, so it only
+  // moves "SelectedCar" between its body and rims entries.
+  if (auto* next = c.objective.nextCarButton->gameObject()->GetComponent<svc::NextCarButton>()) {
+    next->carCount = static_cast<int>(vm->Car_Data.size());
+  }
 
   c.levels = engine.CreateObject("Levels");
   c.goals = engine.CreateObject("Goals");

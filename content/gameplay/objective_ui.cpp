@@ -6,6 +6,7 @@
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
 #include "game/ui/text_with_sounds.h"
+#include "services/ai/next_car_button.h"
 
 namespace content {
 
@@ -144,7 +145,10 @@ ObjectiveUi BuildObjectiveUi(eng::Engine& engine, game::GameManager* gm, const G
                                 "Paint", ButtonStyle::Secondary, 24.f);
   paint->onClick.Add(gm, "Customization_Toggle");
   o.nextCarButton = HudButton(hud, "NextCarButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, 70.f}, {1.f, 0.5f}),
-                              "Car \u25B6", ButtonStyle::Secondary, 28.f);
+                              "Car 1", ButtonStyle::Secondary, 28.f);
+  // The AI package's next-car button; the scene gives it the vehicle records to count.
+  auto* nextCar = o.nextCarButton->gameObject()->AddComponent<svc::NextCarButton>();
+  nextCar->label = ui::LabelOf(o.nextCarButton);
 
   // --- The tutorial's order, and a hand for every entry --------------------------------------
   o.buttons.assign(kTutorialButtonCount, nullptr);
