@@ -24,6 +24,19 @@ void LoadingBar::Update() {
 
 namespace {
 
+// The gameplay canvases keep at least this much reference room, so the HUD's
+// pills and buttons stay apart in any window down to 640x480 (a tall narrow
+// one shrinks them instead of sliding the timer under the coin counter).
+constexpr float kHudMinWidth = 1000.f;
+constexpr float kHudMinHeight = 640.f;
+
+ui::Canvas* GameplayCanvas(eng::Engine& engine, const char* name, int sortingOrder) {
+  ui::Canvas* c = ui::MakeCanvas(engine, name, sortingOrder);
+  c->minReferenceWidth = kHudMinWidth;
+  c->minReferenceHeight = kHudMinHeight;
+  return c;
+}
+
 ui::Button* Bound(ui::Button* b, game::GameManager* gm, const char* op) {
   b->onClick.Add(gm, op);
   return b;
@@ -40,14 +53,14 @@ ui::Text* Pill(eng::GameObject* parent, const char* name, const Placement& place
 }
 
 eng::GameObject* SidePanel(eng::GameObject* parent, const char* name, const char* title, const char* body,
-                           ui::Text** bodyText) {
-  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, {380.f, 230.f}, {130.f, -110.f}, {0.f, 0.5f}),
+                           ui::Text** bodyText, Vec2 size = {380.f, 230.f}, float centreY = -110.f) {
+  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, size, {130.f, centreY}, {0.f, 0.5f}),
                                   style::kCard);
   card->cornerRadius = style::kCardRadius;
   ui::TextStyle titleStyle = ui::BodyText(30.f);
   titleStyle.bold = true;
-  ui::MakeText(card->gameObject(), "Title", Placement::At({0.5f, 0.f}, {340.f, 50.f}, {0.f, 16.f}, {0.5f, 0.f}), title,
-               titleStyle);
+  ui::MakeText(card->gameObject(), "Title", Placement::At({0.5f, 0.f}, {size.x - 40.f, 50.f}, {0.f, 16.f}, {0.5f, 0.f}),
+               title, titleStyle);
   ui::TextStyle bs = ui::BodyText(24.f);
   ui::Text* t = ui::MakeText(card->gameObject(), "Body", Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {20.f, 70.f}, {-20.f, -16.f}),
                              body, bs);
@@ -63,21 +76,22 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   auto scope = engine.Build();
 
   // --- HUD ---------------------------------------------------------------------------
-  ui::Canvas* hud = ui::MakeCanvas(engine, "GameplayCanvas", 0);
+  ui::Canvas* hud = GameplayCanvas(engine, "GameplayCanvas", 0);
   u.generalCanvas = hud->gameObject();
   eng::GameObject* h = u.generalCanvas;
 
   u.timerText = Pill(h, "Timer", Placement::At({0.5f, 0.f}, {210.f, 68.f}, {0.f, 18.f}, {0.5f, 0.f}), "01:00", 40.f,
                      &u.timer);
-  ui::Image* banner = ui::MakeImage(h, "LevelBanner", Placement::At({0.f, 0.f}, {230.f, 68.f}, {20.f, 18.f}, {0.f, 0.f}),
+  // Narrow enough to leave the top row room for two buttons before the timer.
+  ui::Image* banner = ui::MakeImage(h, "LevelBanner", Placement::At({0.f, 0.f}, {172.f, 68.f}, {20.f, 18.f}, {0.f, 0.f}),
                                     style::kPill);
   banner->cornerRadius = 28.f;
   banner->raycastTarget = false;
   u.levelBanner = banner->gameObject();
-  ui::MakeText(u.levelBanner, "Caption", Placement::At({0.f, 0.5f}, {120.f, 60.f}, {18.f, 0.f}, {0.f, 0.5f}), "LEVEL",
+  ui::MakeText(u.levelBanner, "Caption", Placement::At({0.f, 0.5f}, {96.f, 60.f}, {12.f, 0.f}, {0.f, 0.5f}), "LEVEL",
                ui::TitleText(26.f));
   u.levelNumber = ui::MakeText(u.levelBanner, "LevelNumber",
-                               Placement::At({1.f, 0.5f}, {90.f, 60.f}, {-14.f, 0.f}, {1.f, 0.5f}), "1", ui::TitleText(40.f));
+                               Placement::At({1.f, 0.5f}, {60.f, 60.f}, {-10.f, 0.f}, {1.f, 0.5f}), "1", ui::TitleText(40.f));
 
   ui::Image* coinPill = ui::MakeImage(h, "CoinCounter", Placement::At({1.f, 0.f}, {240.f, 68.f}, {-130.f, 18.f}, {1.f, 0.f}),
                                       style::kPill);
@@ -106,27 +120,27 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                                       {"Horn", ButtonStyle::Primary}),
                        gm, "HornSound")
                      ->gameObject();
-  // The left column sits high enough to leave the steering wheel its corner.
-  u.hintButton = Bound(ui::MakeButton(h, "HintButton", Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -190.f}, {0.f, 0.5f}),
+  u.hintButton = Bound(ui::MakeButton(h, "HintButton", Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -170.f}, {0.f, 0.5f}),
                                       {"?", ButtonStyle::Secondary}),
                        gm, "hint_Toggle")
                      ->gameObject();
   u.controlsButton = Bound(ui::MakeButton(h, "ControlsButton",
-                                          Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -80.f}, {0.f, 0.5f}),
+                                          Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -60.f}, {0.f, 0.5f}),
                                           {"i", ButtonStyle::Secondary}),
                            gm, "Controls_Toggle")
                          ->gameObject();
 
   u.hintBG = SidePanel(h, "HintBG", "Hint", "", &u.hintText);
   u.controlsBG = SidePanel(h, "ControlsBG", "Controls",
-                           "Hold the pedals to drive and brake, steer with the wheel or the arrows. "
-                           "Keyboard: arrows or WASD, space brakes, Esc pauses.",
-                           nullptr);
+                           "Hold Gas to drive, Brake to stop and Reverse to back up; steer with the "
+                           "wheel or the arrows. Keyboard: arrows or WASD (down or S backs up), space "
+                           "brakes, Esc pauses.",
+                           nullptr, {400.f, 280.f}, -85.f);
   u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "Paint and decals open here.", nullptr);
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);
 
   // --- Driving controls ----------------------------------------------------------------
-  ui::Canvas* rcc = ui::MakeCanvas(engine, "RCCCanvas", 1);
+  ui::Canvas* rcc = GameplayCanvas(engine, "RCCCanvas", 1);
   u.rccCanvasParent = rcc->gameObject();
   u.rccCanvas = ui::MakeRect(u.rccCanvasParent, "Controls", Placement::Fill());
   auto* controls = u.rccCanvas->AddComponent<svc::MobileControls>();
@@ -134,9 +148,9 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.steeringWheelSlot = ui::MakeRect(u.rccCanvas, "SteeringWheelSlot", Placement::Fill());
   eng::GameObject* buttons = ui::MakeRect(u.steerButtonsSlot, "SteerButtons", Placement::Fill());
   auto driveButton = [&](eng::GameObject* parent, const char* name, const Placement& place, const char* label,
-                         svc::DriveAction action, ButtonStyle st) {
+                         svc::DriveAction action, ButtonStyle st, float fontSize = 40.f) {
     ui::ButtonOptions o(label, st);
-    o.fontSize = 40.f;
+    o.fontSize = fontSize;
     ui::Button* b = ui::MakeButton(parent, name, place, o);
     ui::Image* img = b->gameObject()->GetComponent<ui::Image>();
     if (img) img->color.a = 0.6f;  // translucent over the world
@@ -157,14 +171,15 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.gas = driveButton(u.rccCanvas, "Gas", Placement::At({1.f, 1.f}, {140.f, 170.f}, {-30.f, -30.f}, {1.f, 1.f}), "Gas",
                       svc::DriveAction::Throttle, ButtonStyle::Primary)
               ->gameObject();
-  u.reverse = driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {110.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}),
-                          "R", svc::DriveAction::Reverse, ButtonStyle::Secondary)
+  // Above the brake, as wide as it, with a word a new player can read.
+  u.reverse = driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {140.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}),
+                          "Reverse", svc::DriveAction::Reverse, ButtonStyle::Secondary, 28.f)
                   ->gameObject();
   controls->buttons = buttons;
   controls->steeringWheel = wheel->gameObject();
 
   // --- Panels -----------------------------------------------------------------------------
-  ui::Canvas* panels = ui::MakeCanvas(engine, "PanelsCanvas", 10);
+  ui::Canvas* panels = GameplayCanvas(engine, "PanelsCanvas", 10);
   eng::GameObject* p = panels->gameObject();
   u.panelsCanvas = p;
 

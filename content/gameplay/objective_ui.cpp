@@ -134,14 +134,11 @@ ObjectiveUi BuildObjectiveUi(eng::Engine& engine, game::GameManager* gm, const G
   }
 
   // --- HUD buttons the landed screen did not have ----------------------------------------
-  ui::Button* objective = HudButton(hud, "ObjectiveButton", Placement::At({0.f, 0.f}, {88.f, 88.f}, {262.f, 8.f}, {0.f, 0.f}),
+  ui::Button* objective = HudButton(hud, "ObjectiveButton", Placement::At({0.f, 0.f}, {88.f, 88.f}, {200.f, 8.f}, {0.f, 0.f}),
                                     "!", ButtonStyle::Secondary, 44.f);
   // Brings the card back with the last message and its OK button.
   objective->onClick.Add(o.panel, "SetActive", eng::Value(true));
-  ui::Button* weather = HudButton(hud, "WeatherButton", Placement::At({0.f, 0.f}, {108.f, 88.f}, {362.f, 8.f}, {0.f, 0.f}),
-                                  "Sky", ButtonStyle::Secondary, 28.f);
-  weather->onClick.Add(gm, "Weather_Toggle");
-  ui::Button* paint = HudButton(hud, "PaintButton", Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, 30.f}, {0.f, 0.5f}),
+  ui::Button* paint = HudButton(hud, "PaintButton", Placement::At({0.f, 0.f}, {88.f, 88.f}, {296.f, 8.f}, {0.f, 0.f}),
                                 "Paint", ButtonStyle::Secondary, 24.f);
   paint->onClick.Add(gm, "Customization_Toggle");
   o.nextCarButton = HudButton(hud, "NextCarButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, 70.f}, {1.f, 0.5f}),
@@ -164,8 +161,8 @@ ObjectiveUi BuildObjectiveUi(eng::Engine& engine, game::GameManager* gm, const G
   entry(kPauseSlot, u.pauseButton, Hand(u.pauseButton, Side::Below));
   entry(kResetSlot, u.resetButton, Hand(u.resetButton, Side::Left));
   entry(kHornSlot, u.hornButton, Hand(u.hornButton, Side::Left));
-  entry(kPaintSlot, paint->gameObject(), Hand(paint->gameObject(), Side::Right));
-  entry(kWeatherSlot, weather->gameObject(), Hand(weather->gameObject(), Side::Below));
+  entry(kPaintSlot, paint->gameObject(), Hand(paint->gameObject(), Side::Below));
+  entry(kTimerSlot, u.timer, Hand(u.timer, Side::Below));
   entry(kCoinsSlot, u.coinCounter, Hand(u.coinCounter, Side::Below));
   entry(kLevelBannerSlot, u.levelBanner, Hand(u.levelBanner, Side::Below));
   entry(kReverseSlot, u.reverse, Hand(u.reverse, Side::Above));

@@ -55,7 +55,7 @@ std::string Opponent(const std::string& extra) {
 }
 const std::string kZones = R"("stopZones": [{"pos": [0, 0, 8]}], "finishLine": {"pos": [0, 0, 9]})";
 
-TEST(RaceLayout, AFieldOfTheWrongKindOrAMissingPartMakesTheFileBad) {
+TEST(RaceLayout, WrongKindOrMissingPartIsBad) {
   const struct {
     std::string race;
     const char* reason;
@@ -114,7 +114,7 @@ TEST(RaceLayout, ValuesOutOfBoundsAreCutWithAWarning) {
   eng::log::SetStderrLevel(eng::LogLevel::Info);
 }
 
-TEST(RaceLayout, EachShippedTimedModeHoldsTwoRacesAndEveryLevelItsTexts) {
+TEST(RaceLayout, ShippedFilesHoldTheirRaces) {
   eng::log::SetStderrLevel(eng::LogLevel::Off);
   for (const char* file : {"farming_forest.json", "desert.json"}) {
     const SceneLayout fallback;

@@ -31,7 +31,7 @@ class ObjectivesTest : public SceneTest {
   bool TractorHeld() { return gm().Tracketer->GetComponent<eng::Rigidbody>()->IsKinematic(); }
 };
 
-TEST_F(ObjectivesTest, LevelOpensWithItsObjectiveHintAndArrowAndHoldsTheTractorUntilOk) {
+TEST_F(ObjectivesTest, LevelOpensWithItsObjective) {
   Play(content::kFarmingForest, 1);
   EXPECT_TRUE(TractorHeld());
   EXPECT_FALSE(gm().RccCanvas->activeSelf());
@@ -51,7 +51,7 @@ TEST_F(ObjectivesTest, LevelOpensWithItsObjectiveHintAndArrowAndHoldsTheTractorU
   EXPECT_TRUE(svc::Analytics::Logged("ObjectiveClose"));
 }
 
-TEST_F(ObjectivesTest, FortyCharactersAtFiveHundredthsFinishThreeSecondsAfterTheCall) {
+TEST_F(ObjectivesTest, FortyCharactersTakeThreeSeconds) {
   PlayQuietLevel();
   ASSERT_EQ(kForty.size(), 40u);
   const int greetings = Starts("pop");
@@ -99,7 +99,7 @@ TEST_F(ObjectivesTest, ASecondMessageWhileTypingIsRefusedAndLost) {
   EXPECT_EQ(Shown(), kForty);
 }
 
-TEST_F(ObjectivesTest, ASecondMessageInTheFirstSecondReplacesTheFirst) {
+TEST_F(ObjectivesTest, FirstSecondMessageReplaced) {
   PlayQuietLevel();
   gm().DeliverMsg(kForty);
   Seconds(0.5);
@@ -121,7 +121,7 @@ TEST_F(ObjectivesTest, EmptyMessageGreetsAndShowsOkAfterASecond) {
   EXPECT_EQ(Starts("pop"), greetings + 1);
 }
 
-TEST_F(ObjectivesTest, ClosingWhileTypingHidesThePanelAndTheTypingGoesOnBehindIt) {
+TEST_F(ObjectivesTest, ClosingWhileTypingTypesOn) {
   PlayQuietLevel();
   gm().DeliverMsg(kForty);
   Seconds(1.5);
@@ -135,7 +135,7 @@ TEST_F(ObjectivesTest, ClosingWhileTypingHidesThePanelAndTheTypingGoesOnBehindIt
   EXPECT_EQ(Shown(), "Next!");
 }
 
-TEST_F(ObjectivesTest, AMessageLeftTypingInAnEarlierSceneDoesNotSilenceTheNext) {
+TEST_F(ObjectivesTest, NextSceneIsNotSilenced) {
   PlayQuietLevel();
   gm().DeliverMsg(kForty);
   Seconds(1.5);
@@ -164,7 +164,7 @@ TEST_F(ObjectivesTest, FollowUpObjectiveFiveSecondsLater) {
   EXPECT_EQ(Shown(), "Great work! Let's discover more exciting missions!");
 }
 
-TEST_F(ObjectivesTest, DirectionIndicatorKeepsOneArrowAndIsSkippedWithoutTheRegistry) {
+TEST_F(ObjectivesTest, OneArrowSkippedWithoutRegistry) {
   PlayQuietLevel();
   svc::TargetArrowRegistry* arrows = svc::TargetArrowRegistry::Instance.get();
   eng::GameObject* barn = engine.CreateObject("Barn");
@@ -196,7 +196,7 @@ TEST_F(ObjectivesTest, HintGirlSoundAndTheNoEffectOperations) {
   EXPECT_EQ(svc::Analytics::Events().size(), events);
 }
 
-TEST_F(ObjectivesTest, EveryTimedLevelOfBothModesOpensWithAnObjectiveAndAHint) {
+TEST_F(ObjectivesTest, EveryTimedLevelHasItsTexts) {
   for (const char* scene : {content::kFarmingForest, content::kDesert}) {
     for (int level = 0; level < 6; ++level) {
       Play(scene, level);

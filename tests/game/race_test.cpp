@@ -50,7 +50,7 @@ class StopTest : public GameTest {
   eng::BoxCollider* other = nullptr;
 };
 
-TEST_F(StopTest, DriftOpponentStopsInTheZoneAndFailsTheLevelBeforeThePlayerArrives) {
+TEST_F(StopTest, DriftStopFailsTheLevelBeforeArrival) {
   auto* stop = engine.CreateObject("Sensor")->AddComponent<AiController>();
   stop->AICar = car;
   Frames(1);
@@ -67,7 +67,7 @@ TEST_F(StopTest, DriftOpponentStopsInTheZoneAndFailsTheLevelBeforeThePlayerArriv
   EXPECT_TRUE(gm->Fail);
 }
 
-TEST_F(StopTest, RaceOpponentAlsoLosesItsDamageAndAfterTheWinFailsNothing) {
+TEST_F(StopTest, RaceStopAfterTheWinFailsNothing) {
   auto* stop = engine.CreateObject("Sensor")->AddComponent<RacMode_AiController>();
   stop->AICar = car;
   Frames(1);
@@ -111,7 +111,7 @@ TEST_F(StopTest, AnOpponentWithoutItsDriverIsLoggedAndNotTagged) {
   EXPECT_FALSE(gm->Fail);
 }
 
-TEST_F(StopTest, FinishLineFreezesPlayersAndOpponentsAndPlaysThePlayersEffects) {
+TEST_F(StopTest, FinishLineFreezesAndPlaysEffects) {
   TrigerHandler* line = nullptr;
   eng::GameObject* player = nullptr;
   eng::BoxCollider* playerBox = nullptr;
@@ -180,7 +180,7 @@ class RaceTest : public SceneTest {
   svc::AiDriver* opponent = nullptr;
 };
 
-TEST_F(RaceTest, EachTimedModeHasTwoRacesWithStopZonesAndAFinishLine) {
+TEST_F(RaceTest, TwoRacesInEachTimedMode) {
   for (const char* scene : {content::kFarmingForest, content::kDesert}) {
     int races = 0;
     for (int level = 0; level < 6; ++level) {
@@ -198,7 +198,7 @@ TEST_F(RaceTest, EachTimedModeHasTwoRacesWithStopZonesAndAFinishLine) {
   }
 }
 
-TEST_F(RaceTest, TheOpponentWaitsForOkAndNeverTakesThePlayersInputs) {
+TEST_F(RaceTest, OpponentWaitsForOk) {
   Play(content::kFarmingForest, 2);
   auto* car = engine.FindObjectsOfType<svc::AiDriver>().front()->car.get();
   const eng::Vec3 start = car->transform().position();
@@ -209,7 +209,7 @@ TEST_F(RaceTest, TheOpponentWaitsForOkAndNeverTakesThePlayersInputs) {
   EXPECT_EQ(car->throttleInput, 0.f);
 }
 
-TEST_F(RaceTest, AnOpponentThatStopsFirstFailsTheLevelWhenThePlayerArrives) {
+TEST_F(RaceTest, OpponentFirstFailsTheLevel) {
   StartRace(content::kFarmingForest, 2);
   Seconds(6.0);  // the player hesitates
   Drive(1.f, 0.f, 16.0);
@@ -224,7 +224,7 @@ TEST_F(RaceTest, AnOpponentThatStopsFirstFailsTheLevelWhenThePlayerArrives) {
   EXPECT_EQ(eng::Prefs::GetInt("coin", 0), 4 * 500) << "the coins on the road, and no pay for the result";
 }
 
-TEST_F(RaceTest, ThePlayerFirstWinsAndTheOpponentStoppingLaterFailsNothing) {
+TEST_F(RaceTest, PlayerFirstWins) {
   StartRace(content::kFarmingForest, 2);
   Drive(1.f, 0.f, 14.5);
   EXPECT_TRUE(gm().Win);

@@ -99,7 +99,7 @@ TEST_F(TutorialTest, EverySeventhNextCarPressMovesOn) {
   }
 }
 
-TEST_F(TutorialTest, StepTwoShowsItsButtonWithItsHandAndThenEveryButton) {
+TEST_F(TutorialTest, StepTwoShowsEveryButton) {
   StartTutorial();
   gm().TutorialManager(2);
   EXPECT_EQ(ShownButtons().size(), gm().AllGamePlayButtons.size());
@@ -123,13 +123,13 @@ TEST_F(TutorialTest, WithoutAVehicleManagerTheEndIsNotSaved) {
   EXPECT_EQ(eng::Prefs::GetInt("Tutorial", 0), 0);
 }
 
-TEST_F(TutorialTest, ATutorialStepPastTheButtonsIsLoggedAndChangesNothingMore) {
+TEST_F(TutorialTest, StepPastTheButtonsIsLogged) {
   StartTutorial();
   engine.Guarded(&gm(), "TutorialManager", [&] { gm().TutorialManager(40); });
   EXPECT_EQ(LogLines("IndexOutOfRange"), 1);
 }
 
-TEST_F(TutorialTest, AFinishedTutorialLeavesTheFirstLevelToItsFlyOver) {
+TEST_F(TutorialTest, FinishedLeavesOnlyTheFlyOver) {
   Play(content::kFarmingForest, 0, /*tutorialDone=*/true);
   EXPECT_TRUE(LevelManager::Instance->CutScene->activeSelf());
   Seconds(3.1);

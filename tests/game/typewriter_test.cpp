@@ -64,7 +64,7 @@ class TypewriterTest : public GameTest {
   Text_WithSounds* writer = nullptr;
 };
 
-TEST_F(TypewriterTest, TypesACharacterPerWaitWithAKeystrokeEachAndSilencesAtTheEnd) {
+TEST_F(TypewriterTest, TypesWithKeystrokesAndStops) {
   // A keystroke long enough to still sound at the end, so the stop shows.
   writer->typingSound = eng::AudioSystem::Of(engine)->Clip("win");
   writer->gameObject()->SetActive(true);
@@ -92,7 +92,7 @@ TEST_F(TypewriterTest, HaltsWhileTimeStandsStillAndGoesOnAfter) {
   EXPECT_EQ(text->text, "Hel");
 }
 
-TEST_F(TypewriterTest, CharacterOutsideTheBasicPlaneTakesTwoStepsWithTwoKeystrokes) {
+TEST_F(TypewriterTest, AstralCharacterTakesTwoSteps) {
   writer->fullText = "\xF0\x9F\x9A\x9C!";
   writer->gameObject()->SetActive(true);
   EXPECT_EQ(text->text, "");
@@ -111,7 +111,7 @@ TEST_F(TypewriterTest, TextWrittenByOthersMeanwhileStaysInFront) {
   EXPECT_EQ(text->text, "[tip] llo");
 }
 
-TEST_F(TypewriterTest, DeactivatingKeepsWhatWasTypedAndTheNextEnablingStartsAgain) {
+TEST_F(TypewriterTest, ReenablingStartsAgain) {
   writer->gameObject()->SetActive(true);
   Seconds(0.1);
   writer->gameObject()->SetActive(false);

@@ -208,7 +208,7 @@ TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
   Frames(1);
 }
 
-TEST_F(ForestFrontEnd, OffScreenTargetGetsAnEdgeArrowAndOnScreenOneAMarker) {
+TEST_F(ForestFrontEnd, EdgeArrowOffScreenMarkerInView) {
   LoadForest();
   svc::TargetArrowRegistry* reg = svc::TargetArrowRegistry::Instance.get();
   ASSERT_NE(reg, nullptr);
@@ -281,7 +281,7 @@ TEST_F(ForestFrontEnd, KeyboardAndWindowEventsReachTheGame) {
   EXPECT_EQ(engine().clock().timeScale, 1.f);
 }
 
-TEST_F(ForestFrontEnd, EscDoesNothingWhereNoPauseButtonCanBeReached) {
+TEST_F(ForestFrontEnd, EscDoesNothingWithNoPauseButton) {
   LoadForest();
   CallGame("LevelWin");
   Frames(2);

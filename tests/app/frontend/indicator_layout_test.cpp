@@ -22,9 +22,9 @@ struct IndicatorCase {
   glm::vec2 at;      // expected edge position, -1 for "any" on that axis
 };
 
-class IndicatorTest : public ::testing::TestWithParam<IndicatorCase> {};
+class PlaceTest : public ::testing::TestWithParam<IndicatorCase> {};
 
-TEST_P(IndicatorTest, InViewOverTheTargetElseAtTheEdgeTowardsIt) {
+TEST_P(PlaceTest, OverOrAtTheEdge) {
   const IndicatorCase& c = GetParam();
   const eng::Vec3 position(5.f, 3.f, -8.f);
   const eng::Quat rotation = eng::QuatFromEuler(eng::Vec3(10.f, 30.f, 0.f));
@@ -57,7 +57,7 @@ TEST_P(IndicatorTest, InViewOverTheTargetElseAtTheEdgeTowardsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, IndicatorTest,
+    Indicators, PlaceTest,
     ::testing::Values(IndicatorCase{"Ahead", {0.f, 0.f, 30.f}, true, 0.f, {}},
                       IndicatorCase{"AheadLeft", {-6.f, -2.f, 30.f}, true, 0.f, {}},
                       IndicatorCase{"FarRight", {80.f, 0.f, 5.f}, false, kPi / 2.f, {1280.f - 190.f, -1.f}},

@@ -45,7 +45,7 @@ class AiVehicleTest : public test::TestGround {
   }
 };
 
-TEST_F(AiVehicleTest, WaitsForTheStartThenDrivesItsPathAndStopsAtTheEnd) {
+TEST_F(AiVehicleTest, DrivesItsPathAfterTheStartAndStops) {
   content::OpponentParts o = Opponent(false, 20.f, {{20.f, 0.f, 10.f}});
   Seconds(2.0);
   EXPECT_FALSE(o.driver->driving);
@@ -61,7 +61,7 @@ TEST_F(AiVehicleTest, WaitsForTheStartThenDrivesItsPathAndStopsAtTheEnd) {
   EXPECT_NEAR(o.root->transform().position().x, 20.f, 0.5f);
 }
 
-TEST_F(AiVehicleTest, BothDriversBrakeForACornerAndTheRaceDriverTakesItSlower) {
+TEST_F(AiVehicleTest, BrakesForCornersRaceDriverSlower) {
   content::OpponentParts race = Opponent(false, 28.f, Corner());
   race.driver->StartDriving();
   const Run r = DriveAndWatch(race, 16.0);
@@ -79,7 +79,7 @@ TEST_F(AiVehicleTest, BothDriversBrakeForACornerAndTheRaceDriverTakesItSlower) {
   EXPECT_LT(r.cornerMin, d.cornerMin) << "the drift driver carries more speed";
 }
 
-TEST_F(AiVehicleTest, StartingTwiceOrAfterAStopDoesNothingAndOffTheWheelItIgnoresThePlayer) {
+TEST_F(AiVehicleTest, OneStartOnlyAndDeafToThePlayer) {
   content::OpponentParts o = Opponent(false, 20.f, {{20.f, 0.f, 60.f}});
   o.driver->StartDriving();
   Seconds(3.0);
@@ -105,7 +105,7 @@ TEST_F(AiVehicleTest, ItsBoxColliderIsOffWhileItRaces) {
   EXPECT_NE(o.root->GetComponent<AiDamage>(), nullptr);
 }
 
-TEST_F(AiVehicleTest, KnocksCostEnginePowerUpToALimitAndOnlyWhileEnabled) {
+TEST_F(AiVehicleTest, KnocksCostEnginePowerWhileEnabled) {
   content::OpponentParts o = Opponent(false, 20.f, {{20.f, 0.f, 10.f}});
   Frame();
   AiDamage* damage = o.root->GetComponent<AiDamage>();
@@ -126,7 +126,7 @@ TEST_F(AiVehicleTest, KnocksCostEnginePowerUpToALimitAndOnlyWhileEnabled) {
   EXPECT_FLOAT_EQ(damage->damage, 0.f);
 }
 
-TEST_F(AiVehicleTest, NextCarButtonGoesRoundItsLineUpAndWritesSelectedCar) {
+TEST_F(AiVehicleTest, NextCarGoesRoundAndWritesSelectedCar) {
   eng::ui::Button* button = nullptr;
   NextCarButton* next = nullptr;
   std::vector<eng::GameObject*> cars;

@@ -44,7 +44,7 @@ TEST_F(ArrowsTest, OneIndicatorOfEachKindPerTarget) {
   EXPECT_EQ(reg->indicatorCount(), 0);
 }
 
-TEST_F(ArrowsTest, MeasuredFromTheReferenceOrThePlayerAndTargetsThatGoAreDropped) {
+TEST_F(ArrowsTest, MeasuredFromReferenceOrPlayer) {
   engine.Frame(1.0 / 60.0);
   reg->CreateWaypoint(barn);
   // No reference set: the object tagged "Player" (at the origin).
