@@ -21,6 +21,13 @@ struct Spot {
   float yaw = 0.f;  // degrees about +Y; 0 faces +Z
 };
 
+// A point of the reference driver's path; a speed (km/h) holds from it to
+// the next point, 0 keeps the path's own.
+struct WayPoint {
+  eng::Vec3 position{0.f};
+  float speedKmh = 0.f;
+};
+
 // A box in the world: where opponents stop, or the finish line.
 struct ZoneLayout {
   Spot spot;
@@ -53,6 +60,10 @@ struct LevelLayout {
   std::vector<eng::Vec3> rings;
   std::string objective;
   std::string hint;
+  // The way from the start spot to the goal that the reference driver
+  // follows in the tests ("path": a list of [x, y, z] or [x, y, z, km/h]);
+  // empty when the file has none.
+  std::vector<WayPoint> path;
   std::optional<RaceLayout> race;
 };
 
@@ -85,9 +96,11 @@ inline constexpr float kMinGoalRadius = 0.5f;
 inline constexpr float kMaxGoalRadius = 50.f;
 inline constexpr std::size_t kMaxNameBytes = 64;   // "scene" and a level's "name"
 inline constexpr std::size_t kMaxTextBytes = 500;  // "objective" and "hint"
+inline constexpr std::size_t kMaxPathPoints = 100;  // a level's "path"
+inline constexpr float kMaxPathKmh = 200.f;          // a path point's speed
 // Races.
 inline constexpr std::size_t kMaxOpponents = 4;
-inline constexpr std::size_t kMaxPathPoints = 64;
+inline constexpr std::size_t kMaxOpponentPathPoints = 64;
 inline constexpr std::size_t kMaxStopZones = 8;
 inline constexpr float kMinOpponentKmh = 3.f;
 inline constexpr float kMaxOpponentKmh = 60.f;
