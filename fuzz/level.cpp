@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const content::OpponentLayout& o : l.race->opponents) {
         Check(o.speedKmh >= lim::kMinOpponentKmh && o.speedKmh <= lim::kMaxOpponentKmh);
         CheckSpot(o.start);
-        Check(!o.path.empty() && o.path.size() <= lim::kMaxPathPoints);
+        Check(!o.path.empty() && o.path.size() <= lim::kMaxOpponentPathPoints);
         for (const eng::Vec3& p : o.path) CheckPoint(p);
       }
       Check(!l.race->stopZones.empty() && l.race->stopZones.size() <= lim::kMaxStopZones);

@@ -87,7 +87,7 @@ TEST_F(ObjectivesTest, DelayIsNeverBelowFiveHundredths) {
   }
 }
 
-TEST_F(ObjectivesTest, ASecondMessageWhileTypingIsRefusedAndLost) {
+TEST_F(ObjectivesTest, SecondMessageWhileTypingRefused) {
   PlayQuietLevel();
   gm().DeliverMsg(kForty);
   Seconds(1.5);
@@ -109,7 +109,7 @@ TEST_F(ObjectivesTest, FirstSecondMessageReplaced) {
   EXPECT_EQ(LogLines("Another message is currently being displayed."), 0);
 }
 
-TEST_F(ObjectivesTest, EmptyMessageGreetsAndShowsOkAfterASecond) {
+TEST_F(ObjectivesTest, EmptyMessageShowsOkAfterASecond) {
   PlayQuietLevel();
   gm().ObjectivePanel->SetActive(false);
   const int greetings = Starts("pop");

@@ -100,7 +100,7 @@ TEST_F(StopTest, AStoppedOpponentIsAStopForTheNextOne) {
   EXPECT_TRUE(second->CompareTag("StopAi"));
 }
 
-TEST_F(StopTest, AnOpponentWithoutItsDriverIsLoggedAndNotTagged) {
+TEST_F(StopTest, WithoutItsDriverLoggedNotTagged) {
   engine.Destroy(drift);
   Frames(1);
   auto* stop = engine.CreateObject("Sensor")->AddComponent<AiController>();
@@ -236,7 +236,7 @@ TEST_F(RaceTest, PlayerFirstWins) {
   EXPECT_EQ(eng::Prefs::GetInt("Mode3UnlockLevels", 0), 3);
 }
 
-TEST_F(RaceTest, TheOpponentBrakesForTheCornerAndStopsInItsZone) {
+TEST_F(RaceTest, OpponentBrakesForCornerStopsInZone) {
   const struct {
     const char* scene;
     int level;

@@ -82,7 +82,7 @@ TEST_F(TypewriterTest, TypesWithKeystrokesAndStops) {
   EXPECT_EQ(Keystrokes(), 5);
 }
 
-TEST_F(TypewriterTest, HaltsWhileTimeStandsStillAndGoesOnAfter) {
+TEST_F(TypewriterTest, HaltsWhileTimeStandsStill) {
   eng::Time::SetTimeScale(0.f);
   writer->gameObject()->SetActive(true);
   Seconds(2.0);
@@ -103,7 +103,7 @@ TEST_F(TypewriterTest, AstralCharacterTakesTwoSteps) {
   EXPECT_EQ(Keystrokes(), 3);
 }
 
-TEST_F(TypewriterTest, TextWrittenByOthersMeanwhileStaysInFront) {
+TEST_F(TypewriterTest, OthersTextStaysInFront) {
   writer->gameObject()->SetActive(true);
   Seconds(0.1);
   text->text = "[tip] ";
@@ -143,7 +143,7 @@ TEST_F(TypewriterTest, RefusesWithoutAWidgetOrWithoutText) {
   EXPECT_EQ(text->text, "kept");
 }
 
-TEST_F(TypewriterTest, TheSilentWriterTypesTheSameWithoutASound) {
+TEST_F(TypewriterTest, SilentWriterTypesWithoutASound) {
   TextWriterWithSound* silent = nullptr;
   {
     auto scope = engine.Build();
