@@ -1,6 +1,7 @@
 // Objective messages, hints, the target arrow and the follow-up objective of
 // GameManager, on the real forest scene.
 #include "engine/physics/components/rigidbody.h"
+#include "game/ads/max_ads_manager.h"
 #include "game/level/level_manager.h"
 #include "game/sound/sound_manager.h"
 #include "services/arrows/target_arrows.h"
@@ -49,6 +50,20 @@ TEST_F(ObjectivesTest, LevelOpensWithItsObjective) {
   EXPECT_FALSE(gm().ObjectivePanel->activeSelf());
   EXPECT_EQ(LogLines("ObjectiveClose: no ad service, interstitial skipped"), 1);
   EXPECT_TRUE(svc::Analytics::Logged("ObjectiveClose"));
+}
+
+TEST_F(ObjectivesTest, ClosingAsksTheAdServiceWhenThereIsOne) {
+  PlayQuietLevel();
+  // The service as the ad work registers it.
+  MaxAdsManager::instance = engine.CreateObject("Ads")->AddComponent<MaxAdsManager>();
+  Frames(1);
+  ASSERT_TRUE(MaxAdsManager::instance);
+  const int asked = LogLines("MaxAdsManager");
+  gm().ObjectiveClose();
+  EXPECT_EQ(LogLines("MaxAdsManager"), asked + 1) << "the interstitial request reached the service";
+  EXPECT_EQ(LogLines("interstitial skipped"), 0);
+  engine.Destroy(MaxAdsManager::instance->gameObject());
+  Frames(1);
 }
 
 TEST_F(ObjectivesTest, FortyCharactersTakeThreeSeconds) {
