@@ -2,6 +2,7 @@
 // levels build them, driven by the drift and race drivers; the damage
 // component; the next-car button.
 #include <algorithm>
+#include <cstdio>
 
 #include "content/prefabs/race.h"
 #include "engine/ui/ui_builder.h"
@@ -77,6 +78,8 @@ TEST_F(AiVehicleTest, BrakesForCornersRaceDriverSlower) {
     EXPECT_NEAR(run->end.z, -10.f, 2.5f);
   }
   EXPECT_LT(r.cornerMin, d.cornerMin) << "the drift driver carries more speed";
+  std::printf("[ figures  ] corner at 28 km/h cruise: race driver %.1f -> %.1f km/h, drift driver %.1f -> %.1f km/h\n",
+              r.cruise, r.cornerMin, d.cruise, d.cornerMin);
 }
 
 TEST_F(AiVehicleTest, OneStartOnlyAndDeafToThePlayer) {
