@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/replay/recorder.h"
 #include "app/runner/ads_commands.h"
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
@@ -40,6 +41,7 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
+  replay::Recorder::Attach(engine, opt);
 }
 
 eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,

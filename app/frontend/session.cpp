@@ -104,9 +104,11 @@ eng::Engine& Session::RelaunchGame() {
 }
 
 void Session::Frame(double dt) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) input_->Handle(e);
-  input_->Apply();
+  if (config_.playerInput) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input_->Handle(e);
+    input_->Apply();
+  }
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
     Render();

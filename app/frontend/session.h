@@ -43,6 +43,8 @@ struct SessionConfig {
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
+  // The window's events reach the game (false: a replay brings its own input).
+  bool playerInput = true;
 };
 
 // Milliseconds from the start of Create to each step done.
