@@ -222,10 +222,7 @@ bool ParseInput(const LineParser& p, const InputCode& code, Record& rec, std::st
     case K::Text:
     case K::AdClickView:
     case K::Command:
-      if (p.size() < 2) {
-        *why = "a text record without its text";
-        return false;
-      }
+      if (p.size() < 2) return true;  // an empty text
       return p.Text(1, e.text, "text", why);
     default: return p.Count(1, why);
   }
@@ -343,7 +340,9 @@ std::string EncodeRecord(const Record& r) {
   }
 }
 
-std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
+namespace {
+
+std::optional<Replay> Parse(std::string_view bytes, std::string* why, bool checkEnd) {
   if (bytes.empty()) {
     *why = "the file is empty";
     return std::nullopt;
@@ -397,7 +396,7 @@ std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
       checksum = Fnv1a(bytes.substr(lineStart, lastLine ? line.size() : line.size() + 1), checksum);
       continue;
     }
-    if (lastLine && !line.empty()) {
+    if (lastLine && !line.empty() && checkEnd) {
       // Every record ends with a newline: a last line without one was cut off.
       *why = eng::Cat("the file is truncated (line ", lineNo, " is cut off and there is no end record)");
       return std::nullopt;
@@ -429,11 +428,11 @@ std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
         *why = eng::Cat("line ", lineNo, ": the end record's digest and checksum should be 16 hex digits each");
         return std::nullopt;
       }
-      if (sum != checksum) {
+      if (checkEnd && sum != checksum) {
         *why = "the file is damaged: its checksum does not match what it holds";
         return std::nullopt;
       }
-      if (frames != out.frames) {
+      if (checkEnd && frames != out.frames) {
         *why = eng::Cat("the end record counts ", frames, " frames but the file holds ", out.frames);
         return std::nullopt;
       }
@@ -475,7 +474,7 @@ std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
       rec.axes.source = static_cast<int>(source);
     } else if (kind == "o") {
       rec.kind = RecordKind::Outcome;
-      if (p.size() < 4) {
+      if (p.size() < 3) {
         *why = eng::Cat("line ", lineNo, ": an outcome record is \"o CHANCE VALUE UNIT\"");
         return std::nullopt;
       }
@@ -487,7 +486,8 @@ std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
         *why = eng::Cat("line ", lineNo, ": '", LineParser::Printable(p.word(1)), "' is not an advert outcome");
         return std::nullopt;
       }
-      if (!p.Double(2, -1e9, 1e9, rec.value, "outcome", why) || !p.Text(3, rec.unit, "unit", why)) return std::nullopt;
+      if (!p.Double(2, -1e9, 1e9, rec.value, "outcome", why)) return std::nullopt;
+      if (p.size() > 3 && !p.Text(3, rec.unit, "unit", why)) return std::nullopt;
     } else if (kind == "S") {
       rec.kind = RecordKind::Sdk;
       std::string reason;
@@ -524,12 +524,17 @@ std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) {
     *why = "the file is truncated (it has no header)";
     return std::nullopt;
   }
-  if (!sawEnd) {
+  if (!sawEnd && checkEnd) {
     *why = "the file is truncated (there is no end record: the recording did not finish)";
     return std::nullopt;
   }
   return out;
 }
+
+}  // namespace
+
+std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why) { return Parse(bytes, why, true); }
+std::optional<Replay> ParseReplayUnchecked(std::string_view bytes, std::string* why) { return Parse(bytes, why, false); }
 
 std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string* why) {
   std::error_code ec;

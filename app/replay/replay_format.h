@@ -97,6 +97,10 @@ inline constexpr int kChanceCount = 5;
 // Reads a whole replay; nullopt and one reason (naming the line where there is
 // one) when the file is refused.
 std::optional<Replay> ParseReplay(std::string_view bytes, std::string* why);
+// For tools that mend or make replays (the fuzz target): the end record's
+// checksum and frame count are not compared, and a missing end record is
+// taken as one with a zero digest. Everything else is checked as above.
+std::optional<Replay> ParseReplayUnchecked(std::string_view bytes, std::string* why);
 std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string* why);
 
 // 64-bit FNV-1a, the checksum and digest hash of the format.
