@@ -9,11 +9,13 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/replay/recorder.h"
 #include "app/replay/replay_host.h"
+#include "app/simulate/simulate.h"
 #include "app/runner/script_runner.h"
 #include "engine/core/engine.h"
 
@@ -72,6 +74,9 @@ int RunHeadless(const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "simulate-ads") {
+    return app::simulate::SimulateMain(std::vector<std::string>(argv + 2, argv + argc));
+  }
   app::Options opt;
   std::string error;
   if (!app::ParseOptions(argc, argv, opt, &error)) {

@@ -1,0 +1,600 @@
+#include "app/simulate/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "content/level_data.h"
+#include "content/register.h"
+#include "engine/core/engine.h"
+#include "engine/core/process_state.h"
+#include "engine/core/scene_event.h"
+#include "engine/ui/widgets.h"
+#include "game/ads/max_ads_manager.h"
+#include "game/ads/timer_checker.h"
+#include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_manager.h"
+#include "services/ads/mediation_sdk.h"
+#include "services/analytics/analytics.h"
+#include "services/vehicle/driving_input.h"
+#include "services/vehicle/path_driver.h"
+
+namespace app::simulate {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSlotKeys[kSlotCount] = {"banner",   "mrec", "interstitial", "forced_interstitial",
+                                               "acting_app_open_interstitial", "rewarded", "app_open"};
+constexpr double kLevelStartWindow = 5.0;     // no interstitial this soon after a level starts
+constexpr double kOwnAdvertReturn = 1.0;      // a return this soon after the game's own advert closed is its return
+constexpr double kReferenceCruiseKmh = 30.0;  // the reference driver's pace (the level paths' tests)
+constexpr double kLongestScreenSeconds = 120; // a screen that does not move on in this long is left
+
+// The level layouts the gameplay scenes are built from, read once per process.
+const content::SceneLayout* LayoutFor(const std::string& scene) {
+  static std::map<std::string, std::optional<content::SceneLayout>> cache;
+  auto it = cache.find(scene);
+  if (it == cache.end()) {
+    const char* file = scene == content::kDesert ? "desert.json" : "farming_forest.json";
+    std::ifstream in(content::AssetsDir() / "levels" / file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    it = cache.emplace(scene, content::ParseSceneLayout(text, &error, file)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+bool Calls(const eng::ui::Button& b, std::string_view op) {
+  for (const eng::EventCall& call : b.onClick.calls()) {
+    const std::string_view name = call.operation;
+    if (name == op || (name.size() > op.size() && name.ends_with(op) && name[name.size() - op.size() - 1] == '.')) return true;
+  }
+  return false;
+}
+
+class Bot {
+ public:
+  explicit Bot(const SessionSpec& spec) : spec_(spec), p_(spec.profile), rng_(spec.seed * 0x9E3779B97F4A7C15ull + 17) {}
+
+  SessionResult Run();
+
+ private:
+  enum class Stage { Splash, Menu, Loading, Objective, Driving, GivingUp, Paused, Result, Skipping, Reload };
+
+  double Uniform(double a, double b) { return a >= b ? a : std::uniform_real_distribution<double>(a, b)(rng_); }
+  double Draw(const Range& r) { return Uniform(r.min, r.max); }
+  bool Chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+  void SetUp();
+  void Watch(svc::ads::MediationSdk& sdk);
+  Slot SlotOf(const std::string& unit, svc::ads::AdFormat format) const;
+  void Displayed(Slot slot);
+  void Hidden(Slot slot);
+  void Frame();
+  void Step();
+  void ApplyRemote();
+  // Presses a reachable button bound to `op` (as a tap would); without one, runs
+  // the operation on the scene's controller.
+  void Press(const char* op);
+  void ChooseAndPlay();
+  void StartDriving();
+  void LeaveApp();
+  void Enter(Stage stage, double waitSeconds = 0) {
+    stage_ = stage;
+    stageSince_ = engine_->clock().unscaledTime;
+    waitUntil_ = stageSince_ + waitSeconds;
+  }
+  double Now() const { return engine_->clock().unscaledTime; }
+  bool Waited() const { return Now() + 1e-9 >= waitUntil_; }
+  bool Stuck() const { return Now() - stageSince_ > kLongestScreenSeconds; }
+
+  const SessionSpec& spec_;
+  const Profile& p_;
+  std::mt19937_64 rng_;
+  std::unique_ptr<eng::Engine> engine_;
+  SessionResult r_;
+  Stage stage_ = Stage::Splash;
+  double stageSince_ = 0, waitUntil_ = 0;
+  double length_ = 0;   // the session's wall seconds
+  double wall_ = 0;     // wall seconds so far (engine time + away)
+  double away_ = 0;
+  bool remoteApplied_ = false;
+  double remoteAt_ = -1;
+  bool giveUp_ = false;
+  double giveUpAt_ = 0;  // metres along the path
+  std::string scene_;
+  bool timerWasRunning_ = false;
+  double lastLevelStart_ = -1e9;  // engine seconds
+  double lastClose_ = -1e9;       // engine seconds: an interstitial or rewarded advert closed
+  double lastOwnClose_ = -1e9;    // engine seconds: any own full-screen advert closed
+  double lastInterstitialAt_ = -1;  // wall seconds
+  bool ownCloseReturn_ = false;
+};
+
+void Bot::SetUp() {
+  Options opt;
+  opt.headless = true;
+  opt.quiet = true;
+  opt.seed = spec_.seed;
+  eng::EngineConfig config;  // no data folder: the session's saves stay in memory
+  config.seed = spec_.seed;
+  engine_ = std::make_unique<eng::Engine>(config);
+  SetUpGame(*engine_, opt);
+  engine_->app().SetUrlLauncher("");
+  auto& sdk = svc::ads::MediationSdk::Of(*engine_);
+  svc::ads::SdkSettings settings = spec_.sdk;
+  settings.seed = spec_.seed ^ 0x5DEECE66Dull;
+  sdk.Configure(settings);
+  sdk.SetInteractive(false);
+  Watch(sdk);
+
+  // A returning player has played the tutorial, opened both modes and won some levels.
+  eng::PrefStore& prefs = engine_->prefs();
+  prefs.SetInt(game::keys::kTutorial, 1);
+  if (Chance(p_.returning)) {
+    prefs.SetInt(game::keys::kMode2Unlock, 1);
+    prefs.SetInt(game::keys::kMode3Unlock, 1);
+    std::uniform_int_distribution<int> levels(0, p_.returningLevelsMax);
+    prefs.SetInt(game::LevelKeyFor(game::scene_value::kFarmingForest), levels(rng_));
+    prefs.SetInt(game::LevelKeyFor(game::scene_value::kDesert), levels(rng_));
+    prefs.SetInt(game::keys::kCoin, 600 * std::uniform_int_distribution<int>(0, 20)(rng_));
+  }
+  length_ = Draw(p_.sessionMinutes) * 60.0;
+  engine_->scenes().Load(0);
+  Enter(Stage::Splash);
+}
+
+Slot Bot::SlotOf(const std::string& unit, svc::ads::AdFormat format) const {
+  using F = svc::ads::AdFormat;
+  switch (format) {
+    case F::Banner: return Slot::Banner;
+    case F::MRec: return Slot::MRec;
+    case F::Rewarded: return Slot::Rewarded;
+    case F::AppOpen: return Slot::AppOpen;
+    case F::Interstitial: break;
+  }
+  if (game::MaxAdsManager* ads = game::MaxAdsManager::instance.get()) {
+    if (unit == ads->ForcedInterstitial_id) return Slot::Forced;
+    if (unit == ads->Interstitial_ActingAppOpen_id) return Slot::ActingAppOpen;
+  }
+  return Slot::Interstitial;
+}
+
+void Bot::Watch(svc::ads::MediationSdk& sdk) {
+  using F = svc::ads::AdFormat;
+  auto fullscreen = [this](svc::ads::FullscreenNotifications& n, F format) {
+    n.displayed.Add([this, format](const std::string& unit, const svc::ads::AdInfo&) { Displayed(SlotOf(unit, format)); });
+    n.hidden.Add([this, format](const std::string& unit, const svc::ads::AdInfo&) { Hidden(SlotOf(unit, format)); });
+    n.revenuePaid.Add([this, format](const std::string& unit, const svc::ads::AdInfo& info) {
+      // The impression itself was counted at "displayed"; its revenue joins it.
+      const Slot slot = SlotOf(unit, format);
+      for (auto it = r_.impressions.rbegin(); it != r_.impressions.rend(); ++it) {
+        if (it->slot == slot) {
+          it->revenue += info.revenue;
+          return;
+        }
+      }
+    });
+  };
+  fullscreen(sdk.interstitial, F::Interstitial);
+  fullscreen(sdk.rewarded, F::Rewarded);
+  fullscreen(sdk.appOpen, F::AppOpen);
+  sdk.rewarded.rewardReceived.Add([this](const std::string&, const svc::ads::AdReward&, const svc::ads::AdInfo&) { ++r_.rewards; });
+  auto view = [this](svc::ads::ViewNotifications& n, Slot slot) {
+    n.revenuePaid.Add([this, slot](const std::string&, const svc::ads::AdInfo& info) {
+      r_.impressions.push_back({wall_, slot, info.revenue});
+    });
+  };
+  view(sdk.banner, Slot::Banner);
+  view(sdk.mrec, Slot::MRec);
+}
+
+void Bot::Displayed(Slot slot) {
+  r_.impressions.push_back({wall_, slot, 0.0});
+  const bool interstitial = slot == Slot::Interstitial || slot == Slot::Forced || slot == Slot::ActingAppOpen;
+  if (interstitial) {
+    if (lastInterstitialAt_ >= 0) r_.interstitialGaps.push_back(wall_ - lastInterstitialAt_);
+    lastInterstitialAt_ = wall_;
+    if (Now() - lastClose_ + 1e-6 < r_.minInterval) {
+      ++r_.breaches.minInterval;
+      ++r_.breaches.minIntervalBy[static_cast<std::size_t>(slot)];
+    }
+    if (Now() - lastLevelStart_ < kLevelStartWindow) ++r_.breaches.nearLevelStart;
+  }
+  if ((slot == Slot::AppOpen || slot == Slot::ActingAppOpen) && ownCloseReturn_) ++r_.breaches.appOpenAfterOwn;
+}
+
+void Bot::Hidden(Slot slot) {
+  if (slot == Slot::Interstitial || slot == Slot::Forced || slot == Slot::ActingAppOpen || slot == Slot::Rewarded) {
+    lastClose_ = Now();
+  }
+  if (slot != Slot::AppOpen && slot != Slot::ActingAppOpen) {
+    lastOwnClose_ = Now();
+    ownCloseReturn_ = true;  // the focus gain that follows is the advert's, not the player's
+  }
+}
+
+void Bot::ApplyRemote() {
+  // What the remote configuration writes into the interval settings once its
+  // values are active (about half a second into the splash).
+  game::TimerChecker* t = game::TimerChecker::Instance.get();
+  if (!t || remoteApplied_) return;
+  if (remoteAt_ < 0) remoteAt_ = Now() + 0.65;
+  if (Now() < remoteAt_) return;
+  remoteApplied_ = true;
+  const RemoteValues& v = spec_.remote;
+  if (v.minInterval) t->AdsTimer = RemoteSeconds(*v.minInterval);
+  if (v.forcedInterval) t->GamePlayAdInterval = RemoteSeconds(*v.forcedInterval);
+  if (v.hideAds) t->CanHideAllAds = *v.hideAds;
+  if (v.hideMenuAds) t->CanHideMenuAds = *v.hideMenuAds;
+}
+
+void Bot::Press(const char* op) {
+  for (eng::ui::Button* b : engine_->FindObjectsOfType<eng::ui::Button>()) {
+    if (b->IsInteractable() && Calls(*b, op)) {
+      b->Press();
+      return;
+    }
+  }
+  if (game::GameManager* gm = game::GameManager::Instance.get()) {
+    std::string error;
+    eng::CallOperation(gm, op, eng::Value(), &error);
+  }
+}
+
+void Bot::ChooseAndPlay() {
+  const bool forest = Chance(p_.forestShare);
+  const int sceneValue = forest ? game::scene_value::kFarmingForest : game::scene_value::kDesert;
+  const char* key = game::LevelKeyFor(sceneValue);
+  const content::SceneLayout* layout = LayoutFor(forest ? content::kFarmingForest : content::kDesert);
+  const int count = layout ? static_cast<int>(layout->levels.size()) : 1;
+  int level = std::clamp(engine_->prefs().GetInt(key, 0), 0, std::max(0, count - 1));
+  if (level > 0 && Chance(p_.replayEarlier)) level = std::uniform_int_distribution<int>(0, level - 1)(rng_);
+  // The level list writes the chosen level into the mode's key.
+  engine_->prefs().SetInt(key, level);
+  const char* op = forest ? "PlayFarmingForest" : "PlayDesert";
+  bool pressed = false;
+  for (eng::ui::Button* b : engine_->FindObjectsOfType<eng::ui::Button>()) {
+    if (b->IsInteractable() && Calls(*b, op)) {
+      b->Press();
+      pressed = true;
+      break;
+    }
+  }
+  if (!pressed) {
+    engine_->prefs().SetInt(game::keys::kSceneValue, sceneValue);
+    engine_->scenes().Load(forest ? content::kFarmingForest : content::kDesert);
+  }
+  scene_ = forest ? content::kFarmingForest : content::kDesert;
+  Enter(Stage::Loading);
+}
+
+void Bot::StartDriving() {
+  game::GameManager* gm = game::GameManager::Instance.get();
+  game::LevelManager* lm = game::LevelManager::Instance.get();
+  if (!gm || !lm || !gm->Tracketer) return;
+  ++r_.bot.levels;
+  const content::SceneLayout* layout = LayoutFor(scene_);
+  const int index = lm->CurrentLevel - 1;
+  std::vector<svc::PathPoint> path;
+  if (layout && index >= 0 && index < static_cast<int>(layout->levels.size())) {
+    for (const content::WayPoint& w : layout->levels[static_cast<std::size_t>(index)].path) path.push_back({w.position, w.speedKmh});
+  }
+  auto* driver = gm->Tracketer->GetComponent<svc::PathDriver>();
+  if (!driver) driver = gm->Tracketer->AddComponent<svc::PathDriver>();
+  driver->settings.cruiseKmh = static_cast<float>(kReferenceCruiseKmh * Draw(p_.skill));
+  driver->SetPath(path);
+  giveUp_ = Chance(p_.fail);
+  giveUpAt_ = giveUp_ ? Uniform(0.1, 0.7) * driver->follower().length() : 0;
+  Enter(Stage::Driving);
+}
+
+void Bot::LeaveApp() {
+  ++r_.bot.leaves;
+  auto& app = engine_->app();
+  app.NotifyFocus(false);
+  app.NotifyPause(true);
+  // The game does not run while it is in the background: no frames, only time.
+  const double away = Draw(p_.awaySeconds);
+  away_ += away;
+  wall_ += away;
+  ownCloseReturn_ = false;
+  app.NotifyPause(false);
+  app.NotifyFocus(true);
+}
+
+void Bot::Frame() {
+  const double dt = spec_.frameSeconds;
+  engine_->Frame(dt);
+  ++r_.frames;
+  wall_ += dt;
+  if (ownCloseReturn_ && Now() - lastOwnClose_ > kOwnAdvertReturn) ownCloseReturn_ = false;
+  ApplyRemote();
+  if (game::LevelManager* lm = game::LevelManager::Instance.get()) {
+    if (lm->isTimerRunning && !timerWasRunning_) lastLevelStart_ = Now();
+    timerWasRunning_ = lm->isTimerRunning;
+  } else {
+    timerWasRunning_ = false;
+  }
+}
+
+void Bot::Step() {
+  auto& sdk = svc::ads::MediationSdk::Of(*engine_);
+  const bool advertUp = sdk.fullscreen() != nullptr;
+  game::GameManager* gm = game::GameManager::Instance.get();
+  game::LevelManager* lm = game::LevelManager::Instance.get();
+  const std::string& scene = engine_->scenes().active().name;
+  auto* driver = gm && gm->Tracketer ? gm->Tracketer->GetComponent<svc::PathDriver>() : nullptr;
+  // Under a full-screen advert nobody drives.
+  if (driver) {
+    const bool wheel = !advertUp && stage_ == Stage::Driving;
+    if (driver->enabled() != wheel) driver->SetEnabled(wheel);
+  }
+
+  switch (stage_) {
+    case Stage::Splash:
+      if (scene == content::kMainMenu) Enter(Stage::Menu, Draw(p_.menuSeconds));
+      break;
+    case Stage::Menu:
+      if (advertUp) break;
+      if (Waited()) ChooseAndPlay();
+      break;
+    case Stage::Loading:
+    case Stage::Reload:
+      if (scene == scene_ && gm && gm->OkBtn && gm->OkBtn->activeInHierarchy() && lm && lm->isTimerRunning) {
+        Enter(Stage::Objective, Draw(p_.readSeconds));
+      } else if (scene == content::kMainMenu && stage_ == Stage::Reload) {
+        Enter(Stage::Menu, Draw(p_.menuSeconds));
+      } else if (Stuck()) {
+        engine_->scenes().Load(content::kMainMenu);
+        Enter(Stage::Reload);
+      }
+      break;
+    case Stage::Objective:
+      if (advertUp || !Waited()) break;
+      Press("ObjectiveClose");
+      StartDriving();
+      break;
+    case Stage::Driving: {
+      if (!gm || !lm) {
+        Enter(Stage::Reload);
+        break;
+      }
+      if (gm->LevelComplete && gm->LevelComplete->activeInHierarchy()) {
+        ++r_.bot.wins;
+        Enter(Stage::Result, Draw(p_.resultSeconds));
+        break;
+      }
+      if (gm->LevelFail && gm->LevelFail->activeInHierarchy()) {
+        ++(gm->Fail ? r_.bot.racesLost : r_.bot.fails);
+        Enter(Stage::Result, Draw(p_.resultSeconds));
+        break;
+      }
+      if (advertUp || gm->Win) break;
+      const double dt = spec_.frameSeconds;
+      if (giveUp_ && driver && driver->progress >= giveUpAt_) {
+        // Giving up: off the throttle, on the brake, until the time runs out.
+        driver->SetEnabled(false);
+        svc::DrivingInput::Of(svc::InputSource::Script).brake = 1.f;
+        Enter(Stage::GivingUp);
+      } else if (Chance(p_.pausePerSecond * dt)) {
+        ++r_.bot.pauses;
+        Press("Pause");
+        Enter(Stage::Paused, Draw(p_.pauseSeconds));
+      } else if (Chance(p_.leaveAppPerSecond * dt)) {
+        LeaveApp();
+      } else if (Chance(p_.restartPerSecond * dt)) {
+        ++r_.bot.restarts;
+        Press("Pause");
+        Press("Restart");
+        ++r_.bot.pauses;
+        Enter(Stage::Reload);
+      } else if (Chance(p_.homePerSecond * dt)) {
+        ++r_.bot.homes;
+        Press("Pause");
+        Press("Home");
+        ++r_.bot.pauses;
+        Enter(Stage::Reload);
+      }
+      break;
+    }
+    case Stage::GivingUp:
+      if (gm && gm->LevelFail && gm->LevelFail->activeInHierarchy()) {
+        svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
+        ++(gm->Fail ? r_.bot.racesLost : r_.bot.fails);
+        Enter(Stage::Result, Draw(p_.resultSeconds));
+      } else if (gm && gm->LevelComplete && gm->LevelComplete->activeInHierarchy()) {
+        svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
+        ++r_.bot.wins;  // rolled in anyway
+        Enter(Stage::Result, Draw(p_.resultSeconds));
+      } else if (!gm || Stuck()) {
+        svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
+        Enter(Stage::Reload);
+      }
+      break;
+    case Stage::Paused:
+      if (!Waited()) break;
+      Press("Resume");
+      Enter(Stage::Driving);
+      break;
+    case Stage::Result: {
+      if (advertUp || !Waited() || !gm) break;
+      const bool won = gm->LevelComplete && gm->LevelComplete->activeInHierarchy();
+      if (won) {
+        if (Chance(p_.nextAfterWin)) {
+          ++r_.bot.nexts;
+          Press("Next");
+        } else {
+          ++r_.bot.homes;
+          Press("Home");
+        }
+        Enter(Stage::Reload);
+        break;
+      }
+      const double roll = Uniform(0, 1);
+      if (roll < p_.skipAfterFail) {
+        ++r_.bot.skips;
+        // The skip button asks for a rewarded video whose reward restarts the level.
+        if (game::MaxAdsManager* ads = game::MaxAdsManager::instance.get(); ads && ads->isRewardedVideoAvailable()) {
+          ++r_.bot.skipVideosWatched;
+          ++r_.bot.restarts;  // the reward runs the restart
+          eng::Ref<game::GameManager> target(gm);
+          ads->ShowRewardedVideo([target] {
+            if (auto* g = target.get()) g->SkipLevelByWatchViedoAD();
+          });
+          Enter(Stage::Skipping);
+        } else {
+          ++r_.bot.restarts;
+          Press("Restart");
+          Enter(Stage::Reload);
+        }
+      } else if (roll < p_.skipAfterFail + p_.restartAfterFail) {
+        ++r_.bot.restarts;
+        Press("Restart");
+        Enter(Stage::Reload);
+      } else {
+        ++r_.bot.homes;
+        Press("Home");
+        Enter(Stage::Reload);
+      }
+      break;
+    }
+    case Stage::Skipping:
+      // The video plays; its reward restarts the level (a video closed early restarts nothing).
+      if (advertUp) break;
+      if (gm && gm->LoadingPanel && gm->LoadingPanel->activeInHierarchy()) {
+        Enter(Stage::Reload);
+      } else if (Now() - stageSince_ > 2.0) {
+        Press("Restart");  // the video did not play: the restart was counted with the skip
+        Enter(Stage::Reload);
+      }
+      break;
+  }
+}
+
+SessionResult Bot::Run() {
+  r_.index = spec_.index;
+  r_.seed = spec_.seed;
+  eng::ResetProcessState();
+  SetUp();
+  while (wall_ < length_) {
+    Step();
+    Frame();
+  }
+  if (game::TimerChecker* t = game::TimerChecker::Instance.get()) {
+    r_.minInterval = t->AdsTimer;
+    r_.forcedInterval = t->GamePlayAdInterval;
+  }
+  r_.seconds = wall_;
+  r_.awaySeconds = away_;
+  GameCounts& g = r_.game;
+  g.levelWin = svc::Analytics::Count("LevelWin");
+  g.levelFailed = svc::Analytics::Count("LevelFailed");
+  g.pause = svc::Analytics::Count("Pause");
+  g.restart = svc::Analytics::Count("Restart_Game");
+  g.home = svc::Analytics::Count("Home");
+  g.next = svc::Analytics::Count("Next");
+  g.adImpressionEvents = svc::Analytics::Count("ad_impression");
+  if (game::MaxAdsManager* ads = game::MaxAdsManager::instance.get()) g.impressionsReported = ads->impressionsReported();
+  svc::DrivingInput::Clear();
+  engine_.reset();
+  eng::ResetProcessState();
+  return std::move(r_);
+}
+
+}  // namespace
+
+const char* SlotKey(Slot slot) { return kSlotKeys[static_cast<int>(slot)]; }
+
+const char* SlotFormat(Slot slot) {
+  switch (slot) {
+    case Slot::Banner: return "banner";
+    case Slot::MRec: return "mrec";
+    case Slot::Rewarded: return "rewarded";
+    case Slot::AppOpen: return "app_open";
+    default: return "interstitial";
+  }
+}
+
+SessionResult RunSession(const SessionSpec& spec) {
+  Bot bot(spec);
+  return bot.Run();
+}
+
+std::string EncodeResult(const SessionResult& r) {
+  json j;
+  j["index"] = r.index;
+  j["seed"] = r.seed;
+  j["seconds"] = r.seconds;
+  j["away"] = r.awaySeconds;
+  j["frames"] = r.frames;
+  json imps = json::array();
+  for (const Impression& i : r.impressions) imps.push_back({i.at, static_cast<int>(i.slot), i.revenue});
+  j["impressions"] = std::move(imps);
+  j["gaps"] = r.interstitialGaps;
+  j["rewards"] = r.rewards;
+  const Breaches& b = r.breaches;
+  j["breaches"] = {b.minInterval, b.nearLevelStart, b.appOpenAfterOwn};
+  j["minIntervalBy"] = b.minIntervalBy;
+  const BotCounts& c = r.bot;
+  j["bot"] = {c.levels, c.wins, c.fails, c.pauses, c.restarts, c.homes, c.nexts, c.skips, c.leaves, c.skipVideosWatched,
+              c.racesLost};
+  const GameCounts& g = r.game;
+  j["game"] = {g.levelWin, g.levelFailed, g.pause, g.restart, g.home, g.next, g.impressionsReported, g.adImpressionEvents};
+  j["intervals"] = {r.minInterval, r.forcedInterval};
+  j["error"] = r.error;
+  return j.dump();
+}
+
+bool DecodeResult(const std::string& line, SessionResult& r) {
+  json j = json::parse(line, nullptr, false);
+  if (!j.is_object()) return false;
+  try {
+    r.index = j.at("index").get<int>();
+    r.seed = j.at("seed").get<uint64_t>();
+    r.seconds = j.at("seconds").get<double>();
+    r.awaySeconds = j.at("away").get<double>();
+    r.frames = j.at("frames").get<int64_t>();
+    for (const json& i : j.at("impressions")) {
+      const int slot = i.at(1).get<int>();
+      if (slot < 0 || slot >= kSlotCount) return false;
+      r.impressions.push_back({i.at(0).get<double>(), static_cast<Slot>(slot), i.at(2).get<double>()});
+    }
+    r.interstitialGaps = j.at("gaps").get<std::vector<double>>();
+    r.rewards = j.at("rewards").get<int>();
+    const json& b = j.at("breaches");
+    r.breaches.minInterval = b.at(0).get<int>();
+    r.breaches.nearLevelStart = b.at(1).get<int>();
+    r.breaches.appOpenAfterOwn = b.at(2).get<int>();
+    r.breaches.minIntervalBy = j.at("minIntervalBy").get<std::array<int, kSlotCount>>();
+    const json& c = j.at("bot");
+    BotCounts& bc = r.bot;
+    int* bf[] = {&bc.levels, &bc.wins, &bc.fails, &bc.pauses, &bc.restarts, &bc.homes, &bc.nexts, &bc.skips, &bc.leaves,
+                 &bc.skipVideosWatched, &bc.racesLost};
+    for (std::size_t i = 0; i < std::size(bf); ++i) *bf[i] = c.at(i).get<int>();
+    const json& g = j.at("game");
+    GameCounts& gc = r.game;
+    int* gf[] = {&gc.levelWin, &gc.levelFailed, &gc.pause, &gc.restart, &gc.home, &gc.next, &gc.impressionsReported,
+                 &gc.adImpressionEvents};
+    for (std::size_t i = 0; i < std::size(gf); ++i) *gf[i] = g.at(i).get<int>();
+    r.minInterval = j.at("intervals").at(0).get<float>();
+    r.forcedInterval = j.at("intervals").at(1).get<float>();
+    r.error = j.at("error").get<std::string>();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app::simulate
