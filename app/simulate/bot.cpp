@@ -447,14 +447,16 @@ void Bot::Step() {
         ++r_.bot.skips;
         // The skip button asks for a rewarded video whose reward restarts the level.
         if (game::MaxAdsManager* ads = game::MaxAdsManager::instance.get(); ads && ads->isRewardedVideoAvailable()) {
-          ++r_.bot.skipVideosWatched;
-          ++r_.bot.restarts;  // the reward runs the restart
           eng::Ref<game::GameManager> target(gm);
-          ads->ShowRewardedVideo([target] {
+          ads->ShowRewardedVideo([this, target] {
+            // The reward runs the restart.
+            ++r_.bot.skipVideosWatched;
+            ++r_.bot.restarts;
             if (auto* g = target.get()) g->SkipLevelByWatchViedoAD();
           });
           Enter(Stage::Skipping);
         } else {
+          // No video to be had: the no-advert panel, and the player restarts.
           ++r_.bot.restarts;
           Press("Restart");
           Enter(Stage::Reload);
@@ -476,7 +478,9 @@ void Bot::Step() {
       if (gm && gm->LoadingPanel && gm->LoadingPanel->activeInHierarchy()) {
         Enter(Stage::Reload);
       } else if (Now() - stageSince_ > 2.0) {
-        Press("Restart");  // the video did not play: the restart was counted with the skip
+        // The video failed to play or closed without its reward: the player restarts.
+        ++r_.bot.restarts;
+        Press("Restart");
         Enter(Stage::Reload);
       }
       break;
