@@ -17,7 +17,7 @@
 
 namespace app {
 
-void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng::audio::AudioBackend> audio) {
+void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::audio::AudioBackend> audio) {
   if (!audio) audio = std::make_unique<eng::audio::RecordingBackend>();
   // Physics first: its steps run before the other modules' per-frame work.
   eng::PhysicsSystem::Of(engine);
@@ -28,6 +28,9 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
+  // Runs without a person at the window only record the addresses a link
+  // button opens, rather than starting a browser.
+  if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
 }
 
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {

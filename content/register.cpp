@@ -12,7 +12,7 @@ namespace content {
 void RegisterScenes(eng::Engine& engine) {
   auto& scenes = engine.scenes();
   scenes.Register(kSplash, BuildSplashScene);
-  scenes.Register(kMainMenu, BuildPlaceholderMenu);
+  scenes.Register(kMainMenu, BuildMainMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);
   });

@@ -331,7 +331,7 @@ Image SpriteByName(std::string_view name, int size) {
   if (name == "padlock") return SpritePadlock(size);
   if (name == "play_video") return SpritePlayVideo(size);
   if (name == "arrow") return SpriteArrow(size);
-  return Image{};
+  return MenuSpriteByName(name, size);
 }
 
 }  // namespace eng::gl::texgen
