@@ -729,7 +729,7 @@ void BuildLoadingScreen(Menu& m, eng::Engine& engine) {
   ui::Image* bar = ui::MakeProgressBar(l, "Progress", Placement::At({0.5f, 0.5f}, {720.f, 36.f}, {0.f, 10.f}));
   ui::Text* pct = ui::MakeText(l, "Percent", Placement::At({0.5f, 0.5f}, {200.f, 50.f}, {0.f, 60.f}), "0%", ui::TitleText(30.f));
   ui::MakeText(l, "Tip", Placement::At({0.5f, 1.f}, {1100.f, 50.f}, {0.f, -60.f}, {0.5f, 1.f}),
-               "Tip: locked levels still play; a video opens their badge for this visit.", ui::TitleText(26.f));
+               "Tip: win levels for coins, then spend them on weathers and vehicles.", ui::TitleText(26.f));
   auto* progress = l->AddComponent<LoadingBar>();
   progress->fill = bar;
   progress->percent = pct;

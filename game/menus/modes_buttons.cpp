@@ -30,8 +30,18 @@ void ModesButtons::Awake() {
   if (!Instance) Instance = this;
 }
 
+void ModesButtons::OnEnable() {
+  // Start comes a frame after the screen opens; unlocks are for good, so the
+  // badges can go as soon as it shows, and the first frame never shows one.
+  HideUnlockedBadges();
+}
+
 void ModesButtons::Start() {
   if (!Buttons.empty() && !SelectedSprites.empty() && !NormalSprites.empty()) SetLook(Buttons[0], SelectedSprites);
+  HideUnlockedBadges();
+}
+
+void ModesButtons::HideUnlockedBadges() {
   if (eng::Prefs::GetInt(keys::kMode2Unlock, 0) == 1) eng::At(Buttons, 1)->GetChild(1)->SetActive(false);
   if (eng::Prefs::GetInt(keys::kMode3Unlock, 0) == 1) eng::At(Buttons, 2)->GetChild(1)->SetActive(false);
 }

@@ -22,12 +22,14 @@ class ModesButtons : public eng::Component {
   static eng::Ref<ModesButtons> Instance;
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void HeighlightCurrentButton(int index);
 
   static void Bind(eng::TypeBuilder<ModesButtons>& t);
 
  private:
+  void HideUnlockedBadges();
   void SetLook(const eng::Ref<eng::GameObject>& button, const std::vector<std::string>& sprites);
 };
 
