@@ -1,4 +1,6 @@
 // The settings panel and the profile panel on the real menu scene.
+#include <filesystem>
+
 #include "content/prefabs/sound.h"
 #include "game/foundation/pref_keys.h"
 #include "game/menus/profile_manager.h"
@@ -173,6 +175,72 @@ TEST_F(SettingsTest, AStoredProfileThatDoesNotFitIsCutOrIgnored) {
   EXPECT_EQ(p.ProfilePic_MainMenu->sprite, "avatar_0");
   EXPECT_EQ(LogLines("stored avatar 40"), 1);
   EXPECT_EQ(p.displayUsernameText_1->text, std::string(16, 'x'));
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Two runs of the game on one data folder, one after the other, the way a
+// player quits and starts again.
+class RestartTest : public ::testing::Test {
+ protected:
+  RestartTest() {
+    eng::log::SetStderrLevel(eng::LogLevel::Off);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("farmhaul_restart_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~RestartTest() override {
+    std::filesystem::remove_all(dir_);
+    svc::ControlSettings::mobileController = svc::ControlSettings::kSteeringWheel;
+    eng::log::SetStderrLevel(eng::LogLevel::Info);
+  }
+  template <class F>
+  void Run(F&& play) {
+    eng::EngineConfig config;
+    config.dataDir = dir_;
+    eng::Engine engine(config);
+    eng::PhysicsSystem::Of(engine);
+    engine.AddModule(std::make_unique<eng::AudioSystem>(std::make_unique<eng::audio::RecordingBackend>()));
+    eng::ui::UiSystem::Of(engine);
+    content::RegisterScenes(engine);
+    engine.scenes().Load(0);
+    for (int i = 0; i < 260; ++i) engine.Frame(1.0 / 60.0);  // the splash, then the menu
+    ASSERT_EQ(engine.scenes().active().name, "MainMenu");
+    play(engine);
+    engine.app().NotifyQuit();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(RestartTest, SettingsAndProfileSurviveARestart) {
+  Run([](eng::Engine& engine) {
+    auto* s = engine.FindObjectOfType<Setting_PanelScript>(true);
+    s->MusicBtn_Click(false);
+    s->SoundBtn_Click(false);
+    s->ContorlsBtn_click(1);
+    auto* p = engine.FindObjectOfType<ProfileManager>(true);
+    p->HighlightButton(4);
+    p->usernameInputField->SetText("Ada");
+    p->OnSubmitUsername();
+  });
+  svc::ControlSettings::mobileController = svc::ControlSettings::kSteeringWheel;
+  Run([](eng::Engine& engine) {
+    EXPECT_EQ(svc::ControlSettings::mobileController, svc::ControlSettings::kTouchButtons);
+    for (const auto& track : SoundManager::Instance->MainSounds) EXPECT_FALSE(track->isPlaying());
+    auto* s = engine.FindObjectOfType<Setting_PanelScript>(true);
+    EXPECT_TRUE(s->MusicOff_Tick->activeSelf());
+    EXPECT_TRUE(s->SoundOff_Tick->activeSelf());
+    EXPECT_FALSE(s->SoundOn_Tick->activeSelf());
+    auto* p = engine.FindObjectOfType<ProfileManager>(true);
+    EXPECT_EQ(p->displayUsernameText_1->text, "Ada");
+    EXPECT_EQ(p->ProfilePic_MainMenu->sprite, "avatar_4");
+  });
 }
 
 }  // namespace
