@@ -12,7 +12,6 @@
 #include "content/menus/menu_scenes.h"
 #include "content/menus/menu_widgets.h"
 #include "content/prefabs/assets.h"
-#include "content/prefabs/motion.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
 #include "content/prefabs/world.h"
@@ -233,22 +232,18 @@ eng::GameObject* BuildMainScreen(Menu& m, game::ProfileManager* profile) {
     const char* label;
     const char* icon;
     const char* op;
-    bool arg;
+    Value arg;  // none for an operation without one
     ButtonStyle style;
-  } left[] = {{"SettingsButton", "Settings", "gear", "Main_Setting", true, ButtonStyle::Secondary},
-              {"DailyRewardsButton", "Rewards", "gift", "ShowDailyRewards", true, ButtonStyle::Primary},
-              {"ShopButton", "Shop", "cart", "ShowShopScreen_ON", false, ButtonStyle::Secondary}};
+  } left[] = {{"SettingsButton", "Settings", "gear", "Main_Setting", Value(true), ButtonStyle::Secondary},
+              {"DailyRewardsButton", "Rewards", "gift", "ShowDailyRewards", Value(true), ButtonStyle::Primary},
+              {"ShopButton", "Shop", "cart", "ShowShopScreen_ON", Value(), ButtonStyle::Secondary}};
   for (int i = 0; i < 3; ++i) {
     ui::ButtonOptions o(left[i].label, left[i].style);
     o.icon = left[i].icon;
     o.fontSize = 32.f;
     ui::Button* b = ui::MakeButton(screen, left[i].name,
                                    Placement::At({0.f, 0.f}, {250.f, 88.f}, {20.f, 130.f + 104.f * static_cast<float>(i)}, {0.f, 0.f}), o);
-    if (std::string(left[i].op) == "ShowShopScreen_ON") {
-      Bound(b, mm, left[i].op);
-    } else {
-      Bound(b, mm, left[i].op, Value(left[i].arg));
-    }
+    Bound(b, mm, left[i].op, left[i].arg);
   }
   // Bottom left: privacy, rate us, more games.
   const struct {
