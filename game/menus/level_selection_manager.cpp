@@ -51,7 +51,7 @@ void LevelSelectionManager::UpdateLevelButtons(eng::GameObject* modeLevels, cons
 }
 
 void LevelSelectionManager::UnlockNextLevel(std::string modePrefKey) {
-  eng::Prefs::SetInt(modePrefKey, eng::Prefs::GetInt(modePrefKey, 0) + 1);
+  eng::Prefs::AddInt(modePrefKey, 1);
   eng::Prefs::Save();
 }
 

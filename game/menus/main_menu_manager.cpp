@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/prefs/saturating.h"
 #include "game/ads/max_ads_manager.h"
 #include "game/foundation/game_constants.h"
 #include "game/foundation/pref_keys.h"
@@ -169,9 +171,10 @@ eng::Routine MainMenuManager::CountUpCoins() {
   while (elapsed < duration) {
     elapsed += eng::Time::deltaTime();
     const float t = std::clamp(elapsed / duration, 0.f, 1.f);
-    // Single precision, halves to even; the balance is read afresh each frame.
-    const float shown = t * static_cast<float>(eng::Prefs::GetInt(keys::kCoin, 0));
-    SetCoinTexts(static_cast<int>(std::nearbyint(shown)));
+    // Single precision, halves to even; the balance is read afresh each frame. A
+    // wallet near the 32-bit limit rounds up to 2^31 as a float, past the largest int.
+    const float shown = std::nearbyint(t * static_cast<float>(eng::Prefs::GetInt(keys::kCoin, 0)));
+    SetCoinTexts(shown >= 2147483648.f ? std::numeric_limits<int>::max() : static_cast<int>(shown));
     co_await eng::NextFrame();
   }
   UpdateCoins();
@@ -225,7 +228,7 @@ void MainMenuManager::Load_OpenWorldFarmingMode() {
 }
 
 void MainMenuManager::CountReward(int& counter, const char* lockKey, int badgeButton) {
-  counter -= 1;
+  counter = eng::SaturatingAdd(counter, -1);
   AdCounter();
   if (counter != 0) {
     Switch(ModeNextButon, false);
@@ -320,7 +323,7 @@ void MainMenuManager::SelectWeather(int ChangeWeather) {
 
 void MainMenuManager::CountWeatherReward(int& counter, const char* unlockKey,
                                          const eng::Ref<eng::GameObject>& weatherButton) {
-  counter -= 1;
+  counter = eng::SaturatingAdd(counter, -1);
   AdCounter_Weathr();
   if (counter != 0) {
     Switch(WeatherNextButon, false);

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/ui/ui_builder.h"
@@ -20,13 +19,6 @@ std::function<int64_t()>& ClockFn() {
 int64_t SystemNow() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// A wallet never wraps round to a debt, however much it is paid.
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 std::string Countdown(int64_t seconds) {
@@ -114,7 +106,8 @@ void DailyRewards::Claim() {
   }
   const int day = CurrentDay();
   const int prize = PrizeOf(day);
-  eng::Prefs::SetInt(coinKey, SaturatingAdd(eng::Prefs::GetInt(coinKey, 0), prize));
+  // A full wallet stays full rather than wrapping round to a debt.
+  eng::Prefs::AddInt(coinKey, prize);
   eng::Prefs::SetInt(kLastReward, prize);
   eng::Prefs::SetString(kLastRewardTime, std::to_string(Now()));
   eng::Prefs::SetInt(kRewardKey, (day + 1) % kDays);

@@ -1,6 +1,8 @@
 // The menu controller on the real menu scene: start, coin counters, modes and
 // their unlock counters, weathers, the level screen switch, loading, panels,
 // links and quitting.
+#include <limits>
+
 #include "content/menus/menu_widgets.h"
 #include "content/prefabs/sound.h"
 #include "game/ads/max_ads_manager.h"
@@ -285,6 +287,14 @@ TEST_F(MenuTest, CoinsCountUpToTheBalanceInOneSecond) {
   EXPECT_LT(half, 600);
   Seconds(0.6);
   for (const auto& t : m.Coins) EXPECT_EQ(t->text, "1000");
+  // A full wallet counts up without wrapping past the largest int.
+  eng::Prefs::SetInt("coin", std::numeric_limits<int32_t>::max());
+  m.UpdateTextGradually();
+  for (int f = 0; f < 70; ++f) {
+    Frames(1);
+    ASSERT_NE(m.Coins[0]->text.front(), '-') << f;
+  }
+  EXPECT_EQ(m.Coins[0]->text, "2147483647");
   eng::Prefs::SetInt("Diamonds", -3);
   m.UpdateGems();
   for (const auto& t : m.Diamonds) EXPECT_EQ(t->text, "-3");
