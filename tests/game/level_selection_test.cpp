@@ -50,7 +50,7 @@ TEST_F(LevelListTest, LevelsOpenUpToTheSavedProgress) {
   }
 }
 
-TEST_F(LevelListTest, PickingAnEarlierLevelLowersTheProgressUntilItIsWonAgain) {
+TEST_F(LevelListTest, EarlierLevelLowersTheProgress) {
   eng::Prefs::SetInt("Mode2UnlockLevels", 4);
   LevelSelectionManager& l = OpenLevels(true);
   EXPECT_FALSE(Locked(l.Levels_Mode2, 4));
@@ -73,7 +73,7 @@ TEST_F(LevelListTest, PickingALockedLevelMakesItTheLevelToPlay) {
   EXPECT_TRUE(Locked(l.Levels_Mode3, 3)) << "no advert here: the badge stays";
 }
 
-TEST_F(LevelListTest, RewardRoutineHidesTheBadgeAtTheEndOfTheFrame) {
+TEST_F(LevelListTest, RewardHidesBadgeAtEndOfFrame) {
   LevelSelectionManager& l = OpenLevels();
   l.SelectLevel_CliffsideCargo_Farming(3);
   l.OnRewardedVideoCompleted();
@@ -97,7 +97,7 @@ TEST_F(LevelListTest, ARewardForAButtonWithoutABadgeOnlyWarns) {
   EXPECT_EQ(LogLines("Level does not have a child at index 2."), 1);
 }
 
-TEST_F(LevelListTest, ALevelIndexPastTheListIsLoggedAndStillStored) {
+TEST_F(LevelListTest, IndexPastTheListIsLoggedAndStored) {
   LevelSelectionManager& l = OpenLevels();
   // As a button would call it: the engine logs what the operation throws.
   engine.Guarded(&l, "SelectLevel_CliffsideCargo_Farming", [&] { l.SelectLevel_CliffsideCargo_Farming(17); });

@@ -14,7 +14,7 @@
 namespace game::testing {
 namespace {
 
-TEST_F(MenuTest, FreshInstallStartsOnTheMainScreenWithNextButtonsAndWeatherLocks) {
+TEST_F(MenuTest, FreshInstallShowsNextButtonsAndLocks) {
   eng::Prefs::SetInt("SceneValue", 0);
   MainMenuManager& m = LoadMenu();
   EXPECT_EQ(engine.sceneProblems(), 0) << "every button of the scene binds";
@@ -44,7 +44,7 @@ TEST_F(MenuTest, WeatherBadgesShowUnlessTheKeyIsExactlyOne) {
   }
 }
 
-TEST_F(MenuTest, AfterMenuCustomizationEveryVisitOpensTheModeScreen) {
+TEST_F(MenuTest, AfterCustomizationVisitsOpenOnModes) {
   GameManager::CustomizationDone = true;
   MainMenuManager& m = LoadMenu();
   EXPECT_FALSE(Active(m.MainSCreen));
@@ -75,7 +75,7 @@ TEST_F(MenuTest, ModeButtonsWriteTheChoice) {
   }
 }
 
-TEST_F(MenuTest, TwoEarnedRewardsUnlockAModeAndTheCounterStartsAgainNextVisit) {
+TEST_F(MenuTest, TwoRewardsUnlockAModeCountersReset) {
   MainMenuManager& m = LoadMenu();
   Press("MenuCanvas/MainScreen/PlayButton");
   Frames(1);
@@ -103,7 +103,7 @@ TEST_F(MenuTest, TwoEarnedRewardsUnlockAModeAndTheCounterStartsAgainNextVisit) {
   EXPECT_TRUE(ModesButtons::Instance->Buttons[2]->GetChild(1)->activeSelf());
 }
 
-TEST_F(MenuTest, WeatherChoiceIsStoredAtOnceAndEitherUnlockOpensTheNextButton) {
+TEST_F(MenuTest, WeatherStoredAtOnceEitherUnlockGoesOn) {
   MainMenuManager& m = LoadMenu();
   m.WeatherNextButon->SetActive(false);
   m.SelectWeather(1);
@@ -142,7 +142,7 @@ TEST_F(MenuTest, LevelScreenShowsTheChosenModesGridOnly) {
   EXPECT_TRUE(ActiveSelf(m.MainSCreen));
 }
 
-TEST_F(MenuTest, OpenWorldHasNoLevelScreenAndLoadsAfterThreeSeconds) {
+TEST_F(MenuTest, OpenWorldSkipsLevelsLoadsAfter3s) {
   MainMenuManager& m = LoadMenu();
   m.Load_OpenWorldFarmingMode();
   m.ShowLevelSelectionUI(true);
@@ -217,7 +217,7 @@ TEST_F(MenuTest, LinkPanelsCloseTheSelectionScreens) {
   EXPECT_FALSE(ActiveSelf(m.LevelSelectionPanel));
 }
 
-TEST_F(MenuTest, TheFirstDailyRewardsVisitAlsoOffersTheProfileOnce) {
+TEST_F(MenuTest, FirstDailyRewardsOffersProfileOnce) {
   MainMenuManager& m = LoadMenu();
   m.ShowDailyRewards(true);
   EXPECT_TRUE(Active(m.DailyRewards));
@@ -328,6 +328,11 @@ TEST_F(MenuTest, TheMenusSettingsSliderDrivesTheMusic) {
   m.SettingSlider->SetValue(0.3f);
   for (const auto& track : SoundManager::Instance->MainSounds) EXPECT_FLOAT_EQ(track->volume, 0.3f);
   EXPECT_TRUE(LogLines("MainSound") == 0) << "the menu runs with scene value 10";
+  // Scene value 0 re-points a bound slider to the menu controller's.
+  eng::Prefs::SetInt("SceneValue", 0);
+  SoundManager::Instance->ChangeSliderRef();
+  EXPECT_EQ(SoundManager::Instance->volumeSlider.get(), m.SettingSlider.get());
+  EXPECT_EQ(LogLines("MainSound"), 1);
 }
 
 TEST(MenuLinks, OnlyWebAddressesFromTheSettingsFile) {

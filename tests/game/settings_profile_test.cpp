@@ -31,7 +31,7 @@ class SettingsTest : public MenuTest {
   }
 };
 
-TEST_F(SettingsTest, TheStoredControlTypeReachesTheVehiclePackageWhenTheMenuStarts) {
+TEST_F(SettingsTest, StoredControlsAppliedAtMenuStart) {
   const struct {
     int stored;
     int mode;
@@ -66,7 +66,7 @@ TEST_F(SettingsTest, ControlChoiceIsStoredAndApplied) {
   EXPECT_EQ(svc::ControlSettings::mobileController, svc::ControlSettings::kSteeringWheel);
 }
 
-TEST_F(SettingsTest, ControlChoiceInAGameplaySceneClosesTheControlsPanel) {
+TEST_F(SettingsTest, ControlChoiceClosesGameplayPanel) {
   MakeController()->Controls_On = true;
   Setting_PanelScript* s = nullptr;
   {
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, ControlChoiceInAGameplaySceneClosesTheControlsPanel) {
   EXPECT_EQ(Pref("Rcc_Controls"), 1);
 }
 
-TEST_F(SettingsTest, MusicOffStopsTheMusicAndOnStartsTheScenesTrack) {
+TEST_F(SettingsTest, MusicOffStopsOnStartsSceneTrack) {
   eng::Prefs::SetInt("SceneValue", 10);
   {
     auto scope = engine.Build();
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, MusicOffStopsTheMusicAndOnStartsTheScenesTrack) {
   EXPECT_FALSE(s.SoundOn_Tick->activeSelf());
 }
 
-TEST_F(SettingsTest, TicksShowTheStoredChoicesWhenThePanelComesUp) {
+TEST_F(SettingsTest, TicksShowStoredChoices) {
   for (int muted : {0, 1, 3}) {
     eng::Prefs::SetInt("Is_Music_Mute", muted);
     eng::Prefs::SetInt("Is_Sound_Mute", muted == 1 ? 0 : 1);
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, TicksShowTheStoredChoicesWhenThePanelComesUp) {
   }
 }
 
-TEST_F(SettingsTest, AvatarChoiceShowsOnBothPicturesAndABadIndexChangesNothing) {
+TEST_F(SettingsTest, AvatarOnBothPicturesBadIndexIgnored) {
   LoadMenu();
   ProfileManager& p = Profile();
   ASSERT_EQ(p.buttons.size(), 5u);

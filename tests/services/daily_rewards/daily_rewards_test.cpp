@@ -65,7 +65,7 @@ class DailyRewardsTest : public ::testing::Test {
   DailyRewardsPanel panel;
 };
 
-TEST_F(DailyRewardsTest, AClaimPaysTheDayIntoTheWalletAndTellsTheMenu) {
+TEST_F(DailyRewardsTest, ClaimPaysTheWalletAndTellsTheMenu) {
   eng::Prefs::SetInt("coin", 40);
   engine.Frame(1.0 / 60.0);
   EXPECT_TRUE(R().CanClaim());
@@ -127,7 +127,7 @@ TEST_F(DailyRewardsTest, DebugTimeMovesTheClockByHours) {
   EXPECT_EQ(DailyRewards::Now(), kStart + 24 * kHour);
 }
 
-TEST_F(DailyRewardsTest, StoredStateThatMakesNoSenseIsLoggedAndReadSafely) {
+TEST_F(DailyRewardsTest, NonsenseStateIsLoggedAndReadSafely) {
   const struct {
     const char* lastTime;
     int day;
