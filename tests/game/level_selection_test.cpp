@@ -65,7 +65,7 @@ TEST_F(LevelListTest, EarlierLevelLowersTheProgress) {
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(Locked(l.Levels_Mode2, i), i > 1) << i;
 }
 
-TEST_F(LevelListTest, PickingALockedLevelMakesItTheLevelToPlay) {
+TEST_F(LevelListTest, LockedLevelPickedIsPlayed) {
   LevelSelectionManager& l = OpenLevels();
   l.SelectLevel_CliffsideCargo_Farming(3);
   EXPECT_EQ(Pref("Mode3UnlockLevels"), 3);

@@ -261,7 +261,7 @@ TEST_F(MenuTest, OpenLinkHandsOnlyWebAddressesToTheBrowser) {
   EXPECT_GE(LogLines("OpenUrl refused"), 4);
 }
 
-TEST_F(MenuTest, TheLinkButtonsOpenTheAddressesOfTheMenuSettings) {
+TEST_F(MenuTest, LinkButtonsOpenTheSetAddresses) {
   LoadMenu();
   Press("MenuCanvas/MainScreen/MoreGamesButton");
   Press("MenuCanvas/MoreGamePanel/Card/Body/Open");

@@ -167,7 +167,7 @@ TEST_F(SettingsTest, TheProfileIsRememberedOnTheNextVisit) {
   EXPECT_FALSE(p.buttons[0]->gameObject()->GetChild(0)->activeSelf());
 }
 
-TEST_F(SettingsTest, AStoredProfileThatDoesNotFitIsCutOrIgnored) {
+TEST_F(SettingsTest, BadStoredProfileCutOrIgnored) {
   eng::Prefs::SetInt(ProfileManager::kAvatarKey, 40);
   eng::Prefs::SetString(ProfileManager::kNameKey, std::string(300, 'x'));
   LoadMenu();

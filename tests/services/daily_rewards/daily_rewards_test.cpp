@@ -95,7 +95,7 @@ TEST_F(DailyRewardsTest, OneClaimADay) {
   EXPECT_EQ(Coins(), 250) << "day 2 pays 150";
 }
 
-TEST_F(DailyRewardsTest, TheStreakRunsSevenDaysThenStartsAgain) {
+TEST_F(DailyRewardsTest, StreakRunsSevenDaysThenAgain) {
   int expected = 0;
   for (int day = 0; day < 7; ++day) {
     EXPECT_EQ(R().CurrentDay(), day);
@@ -170,7 +170,7 @@ TEST_F(DailyRewardsTest, AFullWalletStaysFull) {
   EXPECT_EQ(Coins(), std::numeric_limits<int32_t>::max());
 }
 
-TEST_F(DailyRewardsTest, WithoutARegisteredMenuTheClaimStillPays) {
+TEST_F(DailyRewardsTest, ClaimPaysWithoutAMenu) {
   panel.rewards->menuType = "NoSuchMenu";
   R().Claim();
   EXPECT_EQ(Coins(), 100);
