@@ -10,6 +10,7 @@
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/process_state.h"
 #include "engine/physics/components/physics_system.h"
 #include "engine/render/model/render_model.h"
 #include "engine/tween/tween.h"
@@ -33,6 +34,22 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   // Runs without a person at the window only record the addresses a link
   // button opens, rather than starting a browser.
   if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
+}
+
+eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,
+                          std::unique_ptr<eng::audio::AudioBackend> audio) {
+  // A write already handed to the writer finishes (its file replace is atomic
+  // either way); what was not handed over yet is lost, as in a kill.
+  if (engine) engine->prefs().WaitForWrites();
+  const bool unsaved = engine && engine->prefs().dirty();
+  engine.reset();
+  eng::ResetProcessState();
+  engine = std::make_unique<eng::Engine>(MakeEngineConfig(opt));
+  SetUpGame(*engine, opt, std::move(audio));
+  eng::LogInfo(unsaved ? "Relaunched; the preference changes that were never saved are lost"
+                       : "Relaunched from the saved state");
+  if (!opt.scene.empty()) engine->scenes().Load(opt.scene);
+  return *engine;
 }
 
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {
