@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/process_state.h"
 #include "engine/prefs/saturating.h"
 #include "game/ads/max_ads_manager.h"
 #include "game/foundation/game_constants.h"
@@ -16,6 +17,7 @@
 namespace game {
 
 eng::Ref<MainMenuManager> MainMenuManager::menuManager;
+FH_ON_PROCESS_RESET(MainMenuManager) { MainMenuManager::menuManager.reset(); }
 
 namespace {
 

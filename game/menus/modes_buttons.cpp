@@ -1,11 +1,13 @@
 #include "game/menus/modes_buttons.h"
 
+#include "engine/core/process_state.h"
 #include "engine/ui/widgets.h"
 #include "game/foundation/pref_keys.h"
 
 namespace game {
 
 eng::Ref<ModesButtons> ModesButtons::Instance;
+FH_ON_PROCESS_RESET(ModesButtons) { ModesButtons::Instance.reset(); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/process_state.h"
 #include "engine/ui/ui_builder.h"
 
 namespace svc {
@@ -30,6 +31,8 @@ std::string Countdown(int64_t seconds) {
 }
 
 }  // namespace
+
+FH_ON_PROCESS_RESET(DailyRewards) { ClockFn() = nullptr; }
 
 void DailyRewards::Bind(eng::TypeBuilder<DailyRewards>& t) {
   t.field("rewards", &DailyRewards::rewards)
