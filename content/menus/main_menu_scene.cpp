@@ -94,8 +94,11 @@ ui::Text* CoinPill(Menu& m, eng::GameObject* parent, eng::GameObject** iconOut =
   return t;
 }
 
+// Adverts' banners sit at the top left and the bottom centre (320x50 points each,
+// 512x80 reference pixels on a 1280x720 screen): the screens keep those corners free.
+
 void ScreenTitle(eng::GameObject* parent, const char* text) {
-  ui::Image* ribbon = Deco(parent, "TitleRibbon", Placement::At({0.5f, 0.f}, {560.f, 86.f}, {0.f, 14.f}, {0.5f, 0.f}),
+  ui::Image* ribbon = Deco(parent, "TitleRibbon", Placement::At({0.5f, 0.f}, {440.f, 86.f}, {110.f, 14.f}, {0.5f, 0.f}),
                            style::kTitleBar, {}, 28.f);
   ui::MakeText(ribbon->gameObject(), "Title", Placement::Fill(4.f), text, ui::TitleText(50.f));
 }
@@ -105,6 +108,13 @@ ui::Button* BarButton(eng::GameObject* parent, const char* name, float x, const 
   ui::ButtonOptions o(label, s);
   o.fontSize = 36.f;
   return ui::MakeButton(parent, name, Placement::At(anchor, {width, 96.f}, {x, -24.f}, pivot), o);
+}
+
+// The weather screen's button, under the coin counter.
+ui::Button* WeatherButton(eng::GameObject* parent) {
+  ui::ButtonOptions o("Weather", ButtonStyle::Secondary);
+  o.fontSize = 30.f;
+  return ui::MakeButton(parent, "Weather", Placement::At({1.f, 0.f}, {230.f, 80.f}, {-20.f, 96.f}, {1.f, 0.f}), o);
 }
 
 // A lock badge over a card's picture (`place`): a dark veil, the padlock and
@@ -202,7 +212,7 @@ eng::GameObject* BuildMainScreen(Menu& m, game::ProfileManager* profile) {
 
   // The profile chip: avatar and name; opens the profile.
   ui::Button* chip = Bound(ui::MakeButton(screen, "ProfileButton",
-                                          Placement::At({0.f, 0.f}, {300.f, 84.f}, {20.f, 14.f}, {0.f, 0.f}),
+                                          Placement::At({0.f, 0.f}, {300.f, 84.f}, {20.f, 96.f}, {0.f, 0.f}),
                                           ui::ButtonOptions("", ButtonStyle::Secondary)),
                            mm, "ShowProfileScreen", Value(true));
   ui::Image* avatar = Deco(chip->gameObject(), "Avatar", Placement::At({0.f, 0.5f}, {68.f, 68.f}, {8.f, 0.f}, {0.f, 0.5f}),
@@ -214,8 +224,8 @@ eng::GameObject* BuildMainScreen(Menu& m, game::ProfileManager* profile) {
   profile->ProfilePic_MainMenu = avatar;
   profile->displayUsernameText_1 = name;
 
-  ui::MakeText(screen, "Title", Placement::At({0.5f, 0.f}, {620.f, 96.f}, {0.f, 10.f}, {0.5f, 0.f}), "Farm Haul",
-               ui::TitleText(72.f));
+  ui::MakeText(screen, "Title", Placement::At({0.5f, 0.f}, {320.f, 90.f}, {30.f, 6.f}, {0.5f, 0.f}), "Farm Haul",
+               ui::TitleText(60.f));
 
   CoinPill(m, screen);
   ui::Text* gems = CounterPill(screen, "DiamondCounter", Placement::At({1.f, 0.f}, {170.f, 64.f}, {-264.f, 20.f}, {1.f, 0.f}),
@@ -242,7 +252,7 @@ eng::GameObject* BuildMainScreen(Menu& m, game::ProfileManager* profile) {
     o.icon = left[i].icon;
     o.fontSize = 32.f;
     ui::Button* b = ui::MakeButton(screen, left[i].name,
-                                   Placement::At({0.f, 0.f}, {250.f, 88.f}, {20.f, 130.f + 104.f * static_cast<float>(i)}, {0.f, 0.f}), o);
+                                   Placement::At({0.f, 0.f}, {250.f, 88.f}, {20.f, 200.f + 104.f * static_cast<float>(i)}, {0.f, 0.f}), o);
     Bound(b, mm, left[i].op, left[i].arg);
   }
   // Bottom left: privacy, rate us, more games.
@@ -329,7 +339,7 @@ eng::GameObject* BuildModeScreen(Menu& m) {
 
   Bound(BarButton(screen, "Back", 24.f, "Back", ButtonStyle::Secondary, {0.f, 1.f}, {0.f, 1.f}), mm, "ShowModeScreen",
         Value(false));
-  Bound(BarButton(screen, "Weather", 0.f, "Weather", ButtonStyle::Secondary), mm, "Driftt_WeatherSelectioin", Value(true));
+  Bound(WeatherButton(screen), mm, "Driftt_WeatherSelectioin", Value(true));
   ui::Button* next = Bound(BarButton(screen, "Next", -24.f, "Next", ButtonStyle::Primary, {1.f, 1.f}, {1.f, 1.f}), mm,
                            "ShowLevelSelectionUI", Value(true));
   mm->ModeNextButon = next->gameObject();
@@ -421,7 +431,7 @@ eng::GameObject* BuildLevelScreen(Menu& m) {
                "Tap a locked level and watch a video to open it.", ui::TitleText(24.f));
   Bound(BarButton(screen, "Back", 24.f, "Back", ButtonStyle::Secondary, {0.f, 1.f}, {0.f, 1.f}), mm, "ShowLevelSelectionUI",
         Value(false));
-  Bound(BarButton(screen, "Weather", 0.f, "Weather", ButtonStyle::Secondary), mm, "Driftt_WeatherSelectioin", Value(true));
+  Bound(WeatherButton(screen), mm, "Driftt_WeatherSelectioin", Value(true));
   Bound(BarButton(screen, "Play", -24.f, "Play", ButtonStyle::Primary, {1.f, 1.f}, {1.f, 1.f}), mm, "LoadNextScene");
   return screen;
 }
@@ -503,7 +513,7 @@ void BuildSettings(Menu& m) {
   // type reaches the vehicle package when the menu starts.
   eng::GameObject* holder = ui::MakeRect(m.canvas, "Settings", Placement::Fill());
   auto* settings = holder->AddComponent<game::Setting_PanelScript>();
-  ui::Panel p = ui::MakePanel(holder, "SettingScreen", "Settings", Placement::Centered({900.f, 620.f}));
+  ui::Panel p = ui::MakePanel(holder, "SettingScreen", "Settings", Placement::Centered({900.f, 600.f}, {0.f, 30.f}));
   mm->SettingScreen = p.root;
 
   auto [musicOn, musicOff] = ChoiceRow(p.body, "Music", "Music", 0.f, "music", "On", "Off");
@@ -552,7 +562,7 @@ game::ProfileManager* BuildProfileHolder(Menu& m) {
 
 void BuildProfilePanel(Menu& m, game::ProfileManager* profile) {
   game::MainMenuManager* mm = m.mm;
-  ui::Panel p = ui::MakePanel(profile->gameObject(), "ProfileSelection", "Profile", Placement::Centered({980.f, 600.f}));
+  ui::Panel p = ui::MakePanel(profile->gameObject(), "ProfileSelection", "Profile", Placement::Centered({980.f, 600.f}, {0.f, 20.f}));
   mm->ProfileSelection = p.root;
   eng::GameObject* b = p.body;
   profile->ProfilePic = Deco(b, "ProfilePic", Placement::At({0.f, 0.f}, {200.f, 200.f}, {20.f, 10.f}, {0.f, 0.f}),
