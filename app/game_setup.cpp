@@ -41,6 +41,9 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
+  // Runs without a person at the window only record the addresses a link
+  // button opens, rather than starting a browser.
+  if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
   replay::Recorder::Attach(engine, opt);
 }
 
