@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
 #include "services/ads/mediation_sdk.h"
+#include "services/daily_rewards/daily_rewards.h"
 #include "services/vehicle/driving_input.h"
 
 namespace app::replay {
@@ -29,7 +30,7 @@ Player::Player(const Replay& replay, PlayHost host) : replay_(replay), host_(std
   }
 }
 
-Player::~Player() = default;
+Player::~Player() { svc::DailyRewards::SetClock({}); }
 
 void Player::Note(std::string divergence) {
   eng::LogWarning("Replay: " + divergence);
@@ -45,6 +46,7 @@ void Player::Prepare(eng::Engine& engine, const std::string& sdkSettings) {
     sdk.Configure(p.settings);
   }
   sdk.SetInteractive(replay_.header.interactive);
+  UseRunClock(replay_.header.clock, &elapsed_);
   sdk.SetChanceHook([this](svc::ads::MediationSdk::Chance chance, const std::string& unit, double decided) {
     return Outcome(static_cast<int>(chance), unit, decided);
   });
@@ -159,6 +161,7 @@ bool Player::NextFrame() {
     Apply(replay_.records[next_++]);
   }
   --framesLeft_;
+  elapsed_ += frameDt_;  // as the recording counted it: at the frame's start
   host_.frame(frameDt_);
   ++frames_;
   return true;

@@ -73,6 +73,7 @@ class Player {
   int64_t framesLeft_ = 0;      // of the frame record being played
   double frameDt_ = 0;
   int64_t frames_ = 0;
+  double elapsed_ = 0;  // seconds of the frames played
   int commandDepth_ = 0;
   ScriptRunner* runner_ = nullptr;
   std::vector<std::string> divergences_;

@@ -1,6 +1,7 @@
 #include "app/replay/recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "engine/prefs/pref_format.h"
 #include "engine/ui/ui_system.h"
 #include "services/ads/mediation_sdk.h"
+#include "services/daily_rewards/daily_rewards.h"
 #include "services/vehicle/driving_input.h"
 
 namespace app::replay {
@@ -47,6 +49,10 @@ std::string AssetsFingerprint() {
 
 Recorder* Recorder::Active() { return g_recorder.get(); }
 
+void UseRunClock(int64_t start, const double* elapsed) {
+  svc::DailyRewards::SetClock([start, elapsed] { return start + static_cast<int64_t>(std::floor(*elapsed)); });
+}
+
 Recorder::~Recorder() {
   if (eng::InputTap::sink() == this) eng::InputTap::SetSink(nullptr);
 }
@@ -73,6 +79,7 @@ void Recorder::Start(eng::Engine& engine, const Options& options) {
   h.sdkSettings = svc::ads::EncodeSdkSettings(sdk.settings());
   if (engine.prefs().size() > 0) h.prefs = eng::pref_format::Encode(engine.prefs().values());
   h.assets = AssetsFingerprint();
+  clock_ = h.clock = svc::DailyRewards::Now() - static_cast<int64_t>(engine.prefs().GetInt(svc::DailyRewards::kDebugTime, 0)) * 3600;
   std::string why;
   if (!writer_.Open(options.record, h, &why)) {
     eng::LogError(eng::Cat("Recording: ", options.record.string(), " cannot be written (", why, "); nothing is recorded"));
@@ -94,6 +101,7 @@ void Recorder::Reattach(eng::Engine& engine) {
 
 void Recorder::Hook(eng::Engine& engine) {
   engine_ = &engine;
+  UseRunClock(clock_, &elapsed_);
   eng::InputTap::SetSink(this);
   svc::ads::MediationSdk::Of(engine).SetChanceHook(
       [this](svc::ads::MediationSdk::Chance chance, const std::string& unit, double decided) {
@@ -149,6 +157,7 @@ void Recorder::Frame(double realDt) {
   f.dt = realDt;
   writer_.Add(f);
   ++frames_;
+  elapsed_ += realDt;
 }
 
 void Recorder::Input(const eng::InputEvent& event) {
@@ -164,6 +173,7 @@ bool Recorder::Finish(eng::Engine& engine) {
   if (!g_recorder) return true;
   std::unique_ptr<Recorder> rec = std::move(g_recorder);
   eng::InputTap::SetSink(nullptr);
+  svc::DailyRewards::SetClock({});
   if (auto* sdk = engine.GetModule<svc::ads::MediationSdk>()) sdk->SetChanceHook({});
   if (!rec->writer_.isOpen()) return false;
   engine.prefs().WaitForWrites();

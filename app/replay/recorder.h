@@ -55,7 +55,13 @@ class Recorder final : public eng::InputTap::Sink {
   float width_ = 0, height_ = 0;
   std::array<std::optional<Axes>, 8> axes_;
   int64_t frames_ = 0;
+  int64_t clock_ = 0;     // the calendar at the start
+  double elapsed_ = 0;    // seconds of the recorded frames, across relaunches
 };
+
+// The calendar the game reads (the daily rewards' clock): `start` plus the
+// seconds of the frames run, so a recording and its replay read the same dates.
+void UseRunClock(int64_t start, const double* elapsed);
 
 // Fingerprint of the game data a run reads (level files, advert units).
 std::string AssetsFingerprint();

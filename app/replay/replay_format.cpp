@@ -258,6 +258,13 @@ std::optional<Header> ParseHeaderJson(std::string_view text, int lineNo, std::st
       !str("assets", h.assets)) {
     return std::nullopt;
   }
+  if (auto i = d.find("clock"); i != d.end()) {
+    if (!i->is_number_integer()) {
+      *why = eng::Cat("line ", lineNo, ": the header's \"clock\" should be a whole number of seconds");
+      return std::nullopt;
+    }
+    h.clock = i->get<int64_t>();
+  }
   if (auto i = d.find("interactive"); i != d.end()) {
     if (!i->is_boolean()) {
       *why = eng::Cat("line ", lineNo, ": the header's \"interactive\" should be true or false");
@@ -307,6 +314,7 @@ std::string EncodeHeader(const Header& h) {
   }
   d["prefs"] = h.prefs;
   d["assets"] = h.assets;
+  d["clock"] = h.clock;
   return "H " + d.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -56,6 +56,7 @@ struct Header {
   std::string sdkSettings;   // the advert SDK's settings as the run used them (sdk_settings.h)
   std::string prefs;         // the preference file's text at the start ("" when empty)
   std::string assets;        // fingerprint of the game data the run read
+  int64_t clock = 0;         // the calendar (seconds since 1970, UTC) when the run started
 };
 
 enum class RecordKind { Frame, Screen, Axes, Input, Outcome, Check, Sdk };

@@ -24,6 +24,7 @@
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
+#include "game/menus/main_menu_manager.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
 #include "services/vehicle/driving_input.h"
@@ -55,10 +56,12 @@ const content::SceneLayout* LayoutFor(const std::string& scene) {
   return it->second ? &*it->second : nullptr;
 }
 
-bool Calls(const eng::ui::Button& b, std::string_view op) {
+// Whether the button runs `op` (with the argument `arg`, when one is given).
+bool Calls(const eng::ui::Button& b, std::string_view op, std::optional<int> arg = std::nullopt) {
   for (const eng::EventCall& call : b.onClick.calls()) {
     const std::string_view name = call.operation;
-    if (name == op || (name.size() > op.size() && name.ends_with(op) && name[name.size() - op.size() - 1] == '.')) return true;
+    const bool named = name == op || (name.size() > op.size() && name.ends_with(op) && name[name.size() - op.size() - 1] == '.');
+    if (named && (!arg || (call.argument.kind() == eng::ValueKind::Int && call.argument.AsInt() == *arg))) return true;
   }
   return false;
 }
@@ -70,7 +73,8 @@ class Bot {
   SessionResult Run();
 
  private:
-  enum class Stage { Splash, Menu, Loading, Objective, Driving, GivingUp, Paused, Result, Skipping, Reload };
+  enum class Stage { Splash, Menu, ModeScreen, Unlocking, LevelScreen, Loading, Objective, Driving, GivingUp, Paused, Result,
+                     Skipping, Reload };
 
   double Uniform(double a, double b) { return a >= b ? a : std::uniform_real_distribution<double>(a, b)(rng_); }
   double Draw(const Range& r) { return Uniform(r.min, r.max); }
@@ -86,8 +90,10 @@ class Bot {
   void ApplyRemote();
   // Presses a reachable button bound to `op` (as a tap would); without one, runs
   // the operation on the scene's controller.
-  void Press(const char* op);
-  void ChooseAndPlay();
+  bool Press(const char* op, std::optional<int> arg = std::nullopt);
+  void ChooseMode();
+  void MenuStep();
+  void CountResults();
   void StartDriving();
   void LeaveApp();
   void Enter(Stage stage, double waitSeconds = 0) {
@@ -120,6 +126,10 @@ class Bot {
   double lastOwnClose_ = -1e9;    // engine seconds: any own full-screen advert closed
   double lastInterstitialAt_ = -1;  // wall seconds
   bool ownCloseReturn_ = false;
+  bool forest_ = true;
+  int level_ = 0;
+  int unlockTries_ = 0;
+  bool completeShown_ = false, failShown_ = false;
 };
 
 void Bot::SetUp() {
@@ -240,44 +250,100 @@ void Bot::ApplyRemote() {
   if (v.hideMenuAds) t->CanHideMenuAds = *v.hideMenuAds;
 }
 
-void Bot::Press(const char* op) {
+bool Bot::Press(const char* op, std::optional<int> arg) {
   for (eng::ui::Button* b : engine_->FindObjectsOfType<eng::ui::Button>()) {
-    if (b->IsInteractable() && Calls(*b, op)) {
+    if (b->IsInteractable() && b->gameObject()->activeInHierarchy() && Calls(*b, op, arg)) {
       b->Press();
-      return;
+      return true;
     }
   }
+  // A screen without that button: what the button would have run.
   if (game::GameManager* gm = game::GameManager::Instance.get()) {
     std::string error;
-    eng::CallOperation(gm, op, eng::Value(), &error);
+    return eng::CallOperation(gm, op, arg ? eng::Value(*arg) : eng::Value(), &error);
+  }
+  return false;
+}
+
+void Bot::ChooseMode() {
+  forest_ = Chance(p_.forestShare);
+  const int sceneValue = forest_ ? game::scene_value::kFarmingForest : game::scene_value::kDesert;
+  const content::SceneLayout* layout = LayoutFor(forest_ ? content::kFarmingForest : content::kDesert);
+  const int count = layout ? static_cast<int>(layout->levels.size()) : 1;
+  level_ = std::clamp(engine_->prefs().GetInt(game::LevelKeyFor(sceneValue), 0), 0, std::max(0, count - 1));
+  if (level_ > 0 && Chance(p_.replayEarlier)) level_ = std::uniform_int_distribution<int>(0, level_ - 1)(rng_);
+  scene_ = forest_ ? content::kFarmingForest : content::kDesert;
+  unlockTries_ = 0;
+}
+
+// The menu as a player goes through it: Play, the mode (two rewarded videos
+// open a locked one), Next, the level, Play.
+void Bot::MenuStep() {
+  game::MainMenuManager* mm = game::MainMenuManager::menuManager.get();
+  const char* modeOp = forest_ ? "Load_FarmingForest_Hill" : "Load_DesertOpenWorldFarmingMode";
+  const char* lockKey = forest_ ? game::keys::kMode2Unlock : game::keys::kMode3Unlock;
+  switch (stage_) {
+    case Stage::Menu:
+      if (!Waited()) return;
+      ChooseMode();
+      if (!mm) {
+        // No menu controller (a menu without one): load the level as the level list would.
+        const int sceneValue = forest_ ? game::scene_value::kFarmingForest : game::scene_value::kDesert;
+        engine_->prefs().SetInt(game::keys::kSceneValue, sceneValue);
+        engine_->prefs().SetInt(game::LevelKeyFor(sceneValue), level_);
+        engine_->scenes().Load(scene_);
+        Enter(Stage::Loading);
+        return;
+      }
+      if (!(mm->ModeSelection && mm->ModeSelection->activeInHierarchy())) Press("ShowModeScreen");
+      Enter(Stage::ModeScreen, Uniform(0.5, 1.5));
+      return;
+    case Stage::ModeScreen:
+      if (!Waited()) return;
+      Press(modeOp);
+      if (engine_->prefs().GetInt(lockKey, 0) == 1) {
+        Press("ShowLevelSelectionUI");
+        Enter(Stage::LevelScreen, Uniform(0.5, 2));
+      } else {
+        // A locked mode: its button asked for a rewarded video.
+        ++unlockTries_;
+        Enter(Stage::Unlocking, 1.0);
+      }
+      return;
+    case Stage::Unlocking:
+      if (svc::ads::MediationSdk::Of(*engine_).fullscreen() || !Waited()) return;
+      if (engine_->prefs().GetInt(lockKey, 0) == 1 || unlockTries_ < 12) {
+        // The next press asks for the next video (or, open now, moves on).
+        Enter(Stage::ModeScreen, engine_->prefs().GetInt(lockKey, 0) == 1 ? 0.5 : Uniform(2, 5));
+      } else {
+        // No videos to be had: the other mode, later.
+        Enter(Stage::Menu, Draw(p_.menuSeconds));
+      }
+      return;
+    case Stage::LevelScreen:
+      if (!Waited()) return;
+      Press(forest_ ? "SelectLevel_CliffsideCargo_Farming" : "SelectLevel_DownHill_Desert", level_);
+      Press("LoadNextScene");
+      Enter(Stage::Loading);
+      return;
+    default: return;
   }
 }
 
-void Bot::ChooseAndPlay() {
-  const bool forest = Chance(p_.forestShare);
-  const int sceneValue = forest ? game::scene_value::kFarmingForest : game::scene_value::kDesert;
-  const char* key = game::LevelKeyFor(sceneValue);
-  const content::SceneLayout* layout = LayoutFor(forest ? content::kFarmingForest : content::kDesert);
-  const int count = layout ? static_cast<int>(layout->levels.size()) : 1;
-  int level = std::clamp(engine_->prefs().GetInt(key, 0), 0, std::max(0, count - 1));
-  if (level > 0 && Chance(p_.replayEarlier)) level = std::uniform_int_distribution<int>(0, level - 1)(rng_);
-  // The level list writes the chosen level into the mode's key.
-  engine_->prefs().SetInt(key, level);
-  const char* op = forest ? "PlayFarmingForest" : "PlayDesert";
-  bool pressed = false;
-  for (eng::ui::Button* b : engine_->FindObjectsOfType<eng::ui::Button>()) {
-    if (b->IsInteractable() && Calls(*b, op)) {
-      b->Press();
-      pressed = true;
-      break;
-    }
+void Bot::CountResults() {
+  // Results as the panels show them, whatever the bot was doing (a level can
+  // run out of time under the 10 s of a restart's loading screen).
+  game::GameManager* gm = game::GameManager::Instance.get();
+  const bool complete = gm && gm->LevelComplete && gm->LevelComplete->activeInHierarchy();
+  const bool fail = gm && gm->LevelFail && gm->LevelFail->activeInHierarchy();
+  if (complete && !completeShown_) ++r_.bot.wins;
+  if (fail && !failShown_) {
+    // The countdown ran out ("LevelFailed"), or the red tractor finished first.
+    game::LevelManager* lm = game::LevelManager::Instance.get();
+    ++(lm && lm->remainingTime <= 0.f ? r_.bot.fails : r_.bot.racesLost);
   }
-  if (!pressed) {
-    engine_->prefs().SetInt(game::keys::kSceneValue, sceneValue);
-    engine_->scenes().Load(forest ? content::kFarmingForest : content::kDesert);
-  }
-  scene_ = forest ? content::kFarmingForest : content::kDesert;
-  Enter(Stage::Loading);
+  completeShown_ = complete;
+  failShown_ = fail;
 }
 
 void Bot::StartDriving() {
@@ -321,6 +387,7 @@ void Bot::Frame() {
   wall_ += dt;
   if (ownCloseReturn_ && Now() - lastOwnClose_ > kOwnAdvertReturn) ownCloseReturn_ = false;
   ApplyRemote();
+  CountResults();
   if (game::LevelManager* lm = game::LevelManager::Instance.get()) {
     if (lm->isTimerRunning && !timerWasRunning_) lastLevelStart_ = Now();
     timerWasRunning_ = lm->isTimerRunning;
@@ -347,8 +414,19 @@ void Bot::Step() {
       if (scene == content::kMainMenu) Enter(Stage::Menu, Draw(p_.menuSeconds));
       break;
     case Stage::Menu:
-      if (advertUp) break;
-      if (Waited()) ChooseAndPlay();
+    case Stage::ModeScreen:
+    case Stage::Unlocking:
+    case Stage::LevelScreen:
+      if (advertUp && stage_ != Stage::Unlocking) break;
+      if (scene != content::kMainMenu) {
+        Enter(Stage::Loading);
+        break;
+      }
+      if (Stuck()) {
+        Enter(Stage::Menu, Draw(p_.menuSeconds));
+        break;
+      }
+      MenuStep();
       break;
     case Stage::Loading:
     case Stage::Reload:
@@ -371,13 +449,8 @@ void Bot::Step() {
         Enter(Stage::Reload);
         break;
       }
-      if (gm->LevelComplete && gm->LevelComplete->activeInHierarchy()) {
-        ++r_.bot.wins;
-        Enter(Stage::Result, Draw(p_.resultSeconds));
-        break;
-      }
-      if (gm->LevelFail && gm->LevelFail->activeInHierarchy()) {
-        ++(gm->Fail ? r_.bot.racesLost : r_.bot.fails);
+      if ((gm->LevelComplete && gm->LevelComplete->activeInHierarchy()) ||
+          (gm->LevelFail && gm->LevelFail->activeInHierarchy())) {
         Enter(Stage::Result, Draw(p_.resultSeconds));
         break;
       }
@@ -410,13 +483,9 @@ void Bot::Step() {
       break;
     }
     case Stage::GivingUp:
-      if (gm && gm->LevelFail && gm->LevelFail->activeInHierarchy()) {
+      if (gm && ((gm->LevelFail && gm->LevelFail->activeInHierarchy()) ||
+                 (gm->LevelComplete && gm->LevelComplete->activeInHierarchy()))) {
         svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
-        ++(gm->Fail ? r_.bot.racesLost : r_.bot.fails);
-        Enter(Stage::Result, Draw(p_.resultSeconds));
-      } else if (gm && gm->LevelComplete && gm->LevelComplete->activeInHierarchy()) {
-        svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
-        ++r_.bot.wins;  // rolled in anyway
         Enter(Stage::Result, Draw(p_.resultSeconds));
       } else if (!gm || Stuck()) {
         svc::DrivingInput::Of(svc::InputSource::Script) = svc::DriveAxes{};
