@@ -126,6 +126,7 @@ class Bot {
   double lastOwnClose_ = -1e9;    // engine seconds: any own full-screen advert closed
   double lastInterstitialAt_ = -1;  // wall seconds
   bool ownCloseReturn_ = false;
+  double advertGoneAt_ = 0, reaction_ = 0;
   bool forest_ = true;
   int level_ = 0;
   int unlockTries_ = 0;
@@ -216,7 +217,8 @@ void Bot::Displayed(Slot slot) {
   if (interstitial) {
     if (lastInterstitialAt_ >= 0) r_.interstitialGaps.push_back(wall_ - lastInterstitialAt_);
     lastInterstitialAt_ = wall_;
-    if (Now() - lastClose_ + 1e-6 < r_.minInterval) {
+    const game::TimerChecker* t = game::TimerChecker::Instance.get();
+    if (t && Now() - lastClose_ + 1e-6 < t->AdsTimer) {
       ++r_.breaches.minInterval;
       ++r_.breaches.minIntervalBy[static_cast<std::size_t>(slot)];
     }
@@ -398,7 +400,10 @@ void Bot::Frame() {
 
 void Bot::Step() {
   auto& sdk = svc::ads::MediationSdk::Of(*engine_);
-  const bool advertUp = sdk.fullscreen() != nullptr;
+  // A player takes a moment after an advert has gone before the next tap.
+  if (sdk.fullscreen()) advertGoneAt_ = -1;
+  else if (advertGoneAt_ < 0) advertGoneAt_ = Now(), reaction_ = Uniform(0.4, 1.2);
+  const bool advertUp = sdk.fullscreen() != nullptr || Now() - advertGoneAt_ < reaction_;
   game::GameManager* gm = game::GameManager::Instance.get();
   game::LevelManager* lm = game::LevelManager::Instance.get();
   const std::string& scene = engine_->scenes().active().name;
