@@ -12,7 +12,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST(SimProfile, ReadsRangesAndRefusesBadValuesOneByOne) {
+TEST(SimProfile, RangesReadBadValuesRefused) {
   std::vector<std::string> problems;
   const Profile p = ParseProfile(R"({"sessionMinutes": [2, 3], "fail": 0.5, "skill": 7, "pausePerSecond": "often",
                                      "menuSeconds": [5, 1], "surprise": 1})",
@@ -34,7 +34,7 @@ TEST(SimProfile, ReadsRangesAndRefusesBadValuesOneByOne) {
   EXPECT_THAT(problems[0], HasSubstr("not a JSON object"));
 }
 
-TEST(SimProfile, RemoteNumbersAsTheIntervalSettingsTakeThem) {
+TEST(SimProfile, RemoteNumbersAsIntervalsTakeThem) {
   struct Case {
     double in;
     float out;
@@ -80,7 +80,7 @@ std::vector<SessionSpec> SmallRun(int n, double minutes, std::optional<double> m
   return specs;
 }
 
-TEST(SimRun, TwentySessionsAgreeWithTheGamesOwnEvents) {
+TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
   const std::vector<SessionResult> results = RunSessions(SmallRun(20, 3, 20.0), 4, true);
   ASSERT_EQ(results.size(), 20u);
   BotCounts all;
@@ -131,7 +131,7 @@ TEST(SimRun, TwentySessionsAgreeWithTheGamesOwnEvents) {
   EXPECT_GE(summary["formats"]["interstitial"]["shareOfSessions"].get<double>(), 0.5);
 }
 
-TEST(SimRun, NoInterstitialComesSoonerThanTheMinimumInterval) {
+TEST(SimRun, NoInterstitialSoonerThanMinimumInterval) {
   // The game's own gate: only the acting app-open interstitial, which the
   // focus handler shows whatever the interval, may come sooner.
   const std::vector<SessionResult> results = RunSessions(SmallRun(8, 3, 40.0), 4, true);
