@@ -44,4 +44,18 @@ head -c "$(( $(wc -c <"$work/drive.fhr") / 2 ))" "$work/drive.fhr" >"$work/cut.f
 status=0
 "$game" --headless --quiet --replay "$work/cut.fhr" >/dev/null 2>"$work/cut.err" || status=$?
 [ "$status" = 2 ] && grep -q "truncated" "$work/cut.err" || { cat "$work/cut.err"; exit 1; }
-echo "replay.cli: digest $recorded twice; damaged, foreign and cut files refused"
+# Rendered offscreen: a picture every second of a short recording, and the same digest.
+printf 'set pref int SceneValue 0\nset pref int Tutorial 1\nload FarmingForest\nwait 2\n' >"$work/short.fhs"
+"$game" --headless --quiet --data "$work/short" --script "$work/short.fhs" --record "$work/short.fhr" 2>"$work/short.err"
+short="$(sed -n 's/.*; digest \([0-9a-f]\{16\}\)$/\1/p' "$work/short.err")"
+status=0
+"$game" --offscreen --quiet --replay "$work/short.fhr" --screenshot-every 1 "$work/shots" >"$work/shots.out" 2>"$work/shots.err" || status=$?
+if grep -q "no window front end" "$work/shots.err"; then
+  echo "replay.cli: no front end in this build; the offscreen replay is not tried"
+elif [ "$status" = 0 ]; then
+  [ "$(ls "$work/shots" | wc -l)" -ge 3 ] || { echo "offscreen replay: $(ls "$work/shots")"; exit 1; }
+  grep -q "^digest $short\$" "$work/shots.out" || { echo "offscreen replay digest differs"; cat "$work/shots.out"; exit 1; }
+else
+  echo "offscreen replay failed ($status):"; cat "$work/shots.err"; exit 1
+fi
+echo "replay.cli: digest $recorded twice; damaged, foreign and cut files refused; rendered offscreen"
