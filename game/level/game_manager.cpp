@@ -131,6 +131,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("assignCurrentOpenWorldTrackterDataToVehicleManager",
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
+  BindOpenWorld(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------

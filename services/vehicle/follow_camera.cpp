@@ -56,7 +56,8 @@ void FocusOn(eng::GameObject& target, float& distance, float& height) {
   };
   grow(target);
   for (Trailer* t : target.engine().FindObjectsOfType<Trailer>()) {
-    if (t->attachedTo && t->attachedTo->gameObject()->IsChildOf(&target)) grow(*t->gameObject());
+    // A disabled trailer has been unhooked and left behind.
+    if (t->enabled() && t->attachedTo && t->attachedTo->gameObject()->IsChildOf(&target)) grow(*t->gameObject());
   }
   if (lo.x > hi.x) return;
   const eng::Vec3 size = hi - lo;
