@@ -73,12 +73,17 @@ void ThirdPersonCamera::LateUpdate() {
   } else {
     sinceLook_ += dt;
   }
-  // Swing behind a figure that walks on, unless it walks towards the camera
-  // (following it round then would spin the view) or the player just looked.
+  // Swing behind a figure walked by the keys (which turn it), unless it walks
+  // towards the camera (following it round then would spin the view) or the
+  // player just looked. A figure walked by the stick goes where the stick
+  // points, relative to this view: turning the view with it would send it
+  // round in circles.
   const float moved = glm::length(eng::Vec2(tp.x - lastTarget_.x, tp.z - lastTarget_.z));
   const float heading = target->transform().eulerAngles().y;
   const float behind = WrapDegrees(heading - yaw);
-  if (sinceLook_ > holdAfterLook && moved > 0.2f * dt && std::abs(behind) < 110.f) {
+  const auto* walker = target->GetComponent<ThirdPersonController>();
+  const bool byStick = walker && walker->walkingByStick;
+  if (!byStick && sinceLook_ > holdAfterLook && moved > 0.2f * dt && std::abs(behind) < 110.f) {
     yaw += behind * std::min(1.f, followDamping * dt);
   }
   lastTarget_ = tp;

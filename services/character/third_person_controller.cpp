@@ -31,12 +31,13 @@ void ThirdPersonController::Bind(eng::TypeBuilder<ThirdPersonController>& t) {
 
 eng::Rigidbody* ThirdPersonController::Body() { return gameObject()->GetComponent<eng::Rigidbody>(); }
 
-void ThirdPersonController::Start() {
+void ThirdPersonController::Awake() {
   eng::Rigidbody* rb = Body();
   if (!rb) {
     eng::LogError(eng::Cat("ThirdPersonController on '", gameObject()->name(), "' needs a Rigidbody"));
     return;
   }
+  // Before its first ground query, which must not find the figure itself.
   eng::PhysicsSystem::Of(engine()).world().SetCollisionLayer(rb->EnsureBody(), kLayer, eng::phys::kAllLayers);
 }
 
@@ -76,7 +77,8 @@ void ThirdPersonController::FixedUpdate() {
   float yaw = transform().eulerAngles().y;
   eng::Vec3 wanted(0.f);
 
-  if (glm::length(stick) > 0.05f) {
+  walkingByStick = glm::length(stick) > 0.05f;
+  if (walkingByStick) {
     // Relative to the camera: up the stick is away from the camera.
     float camYaw = yaw;
     if (cameraObject) {

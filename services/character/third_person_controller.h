@@ -34,8 +34,9 @@ class ThirdPersonController : public eng::Component {
   // Read-outs.
   float speed = 0.f;  // m/s over the ground
   bool grounded = false;
+  bool walkingByStick = false;  // the joystick moved it last (the camera then stays put)
 
-  void Start() override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
