@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Picks, CoinGate,
                                            CoinCase{"OnFootBroke", true, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PickTest, FreeOnFootPickSwitchesToDrivingAndHidesTheEntryTrigger) {
+TEST_F(PickTest, FreeOnFootPickHidesEntryTrigger) {
   OfferOnFoot();
   gm->Enter_Door->SetActive(true);
   gm->pickOpenWorldTractor_ByCharacter();
@@ -161,7 +161,7 @@ TEST_F(PickTest, OnFootPickWithoutAPickPointSkipsItsSteps) {
   EXPECT_TRUE(pickPoint->activeSelf()) << "and H3";
 }
 
-TEST_F(PickTest, APickWithNoOfferHandsNothingOverAndClosesThePanels) {
+TEST_F(PickTest, NoOfferHandsNothingOver) {
   for (void (GameManager::*pickOp)() :
        {&GameManager::pickOpenWorldTractor, &GameManager::pickOpenWorldTractor_Coins,
         &GameManager::pickOpenWorldTractor_ByCharacter, &GameManager::pickOpenWorldTractor_ByCharacter_WithCoins}) {
@@ -199,7 +199,7 @@ TEST_F(PickTest, TruckPickedOnFootStartsNoMission) {
   EXPECT_FALSE(gm->LevelManagerRef->isTimerRunning);
 }
 
-TEST_F(PickTest, AWithdrawnTruckOfferStartsNoMissionWithTheNextPick) {
+TEST_F(PickTest, WithdrawnTruckOfferStartsNoMission) {
   pick->isTractor = false;
   struct Way {
     const char* name;
@@ -226,7 +226,7 @@ TEST_F(PickTest, AWithdrawnTruckOfferStartsNoMissionWithTheNextPick) {
   EXPECT_FALSE(gm->LevelManagerRef->isTimerRunning);
 }
 
-TEST_F(PickTest, ClosedPickPointWakesAfter23SecondsAndReleasesTheVehicleAfter3) {
+TEST_F(PickTest, ClosedPickPointWakesAfter23s) {
   OfferFromPickPoint();
   EXPECT_TRUE(driven.body->IsKinematic()) << "the vehicle stopped at the pick point";
   gm->closePickOpenWorldTracterPanel();
@@ -261,7 +261,7 @@ TEST_F(PickTest, SuccessfulPickKeepsThePickPointOffForGood) {
   EXPECT_FALSE(pickPoint->activeSelf());
 }
 
-TEST_F(PickTest, ExitVehiclePlacesTheFarmerAndBringsTheEntryTriggerBack) {
+TEST_F(PickTest, ExitPoseAndEntryTriggerBack) {
   driven.root->transform().SetPositionAndRotation(eng::Vec3(10.f, 0.5f, -4.f), eng::QuatFromEuler(eng::Vec3(5.f, 70.f, 0.f)));
   driven.entry->gameObject()->SetActive(false);
   driven.entry->Driver->SetActive(true);
@@ -292,7 +292,7 @@ TEST_F(PickTest, ExitVehiclePlacesTheFarmerAndBringsTheEntryTriggerBack) {
   EXPECT_TRUE(driven.entry->gameObject()->activeSelf()) << "back 5.1 s after the exit";
 }
 
-TEST_F(PickTest, NextOpenWorldReturnsToRoamingWithTheLoadingPanel) {
+TEST_F(PickTest, NextOpenWorldShowsLoadingPanel) {
   gm->LevelComplete->SetActive(true);
   gm->WinCutScene->SetActive(true);
   gm->Levels_Particles->SetActive(false);

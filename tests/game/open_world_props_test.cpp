@@ -55,7 +55,7 @@ class PropsTest : public GameTest {
   std::vector<eng::Rigidbody*> rams;
 };
 
-TEST_F(PropsTest, TractorKnocksAPropFlyingAlongItsOwnForwardAndItGoesAway) {
+TEST_F(PropsTest, TractorKnocksPropsFlying) {
   eng::GameObject* byTractor = Prop("Crate", 0.f);
   eng::GameObject* byFarmer = Prop("Barrel", 10.f);
   eng::GameObject* byTruck = Prop("Can", 20.f);

@@ -128,7 +128,7 @@ class PopupTest : public ZonesTest {
   PopupTrigger* trigger = nullptr;
 };
 
-TEST_F(PopupTest, FarmerOpensThePopupLoggingTwiceAndStopsNoVehicle) {
+TEST_F(PopupTest, FarmerOpensPopupLoggingTwice) {
   Frames(1);
   EXPECT_FALSE(popup->activeSelf()) << "hidden when the scene starts";
   Deliver(Phase::Enter, zone, Body("Farmer"));
@@ -254,7 +254,7 @@ TEST_F(TypedZoneTest, PlayerAndHiluxZonesPlayTheAttachSound) {
   EXPECT_EQ(starts, 1);
 }
 
-TEST_F(TypedZoneTest, TrafficZoneRemovesTheVehicleThatOwnsTheCollider) {
+TEST_F(TypedZoneTest, TrafficZoneRemovesTheVehicle) {
   TriggerEvent* t = Typed(TriggerEvent::TriggerType::Trafic);
   eng::GameObject* car = nullptr;
   eng::Collider* body = nullptr;
@@ -331,7 +331,7 @@ TEST_F(TypedZoneTest, TrolleyDetachSequence) {
   EXPECT_TRUE(t->gameObject()->GetComponent<eng::BoxCollider>()->enabled()) << "and the zone senses again";
 }
 
-TEST_F(TypedZoneTest, TrolleyWithoutBodyJointOrTrailerSkipsThoseSteps) {
+TEST_F(TypedZoneTest, BareTrolleySkipsMissingSteps) {
   TriggerEvent* t = Typed(TriggerEvent::TriggerType::Trolly);
   Frames(1);
   eng::Collider* bare = Body("Trolly");
@@ -397,7 +397,7 @@ TEST_F(DelayedTest, ZeroDelaysFireWithinTheEntry) {
   EXPECT_FALSE(script->isSequenceRunning);
 }
 
-TEST_F(DelayedTest, SkipAfterTheFirstFiresAllAtOnceAndStopsTheSequence) {
+TEST_F(DelayedTest, SkipFiresAllAndStopsTheSequence) {
   Frames(1);
   script->TriggerEventSequence();
   Seconds(1.05);
@@ -464,7 +464,7 @@ class PedestrianTest : public ZonesTest {
   NPC1* npc = nullptr;
 };
 
-TEST_F(PedestrianTest, StopsAndWatchesAVehicleThenWalksOnASecondAfterItLeaves) {
+TEST_F(PedestrianTest, WatchesAVehicleThenWalksOn) {
   Frames(2);
   EXPECT_EQ(npc->Anim.get(), anim) << "its own animator, taken at the start";
   eng::Collider* car = Body("Player");
@@ -493,7 +493,7 @@ TEST_F(PedestrianTest, StopsAndWatchesAVehicleThenWalksOnASecondAfterItLeaves) {
   EXPECT_FALSE(mover->paused) << "walking again 1 s after the vehicle left";
 }
 
-TEST_F(PedestrianTest, AVehicleBackWithinTheSecondCancelsTheResume) {
+TEST_F(PedestrianTest, VehicleBackCancelsTheResume) {
   Frames(2);
   eng::Collider* car = Body("Hilux");
   Deliver(Phase::Enter, car);
@@ -527,7 +527,7 @@ TEST_F(PedestrianTest, DiesExactlyOnceWhenHit) {
   EXPECT_EQ(walker->GetComponent<svc::SplineFollower>(), nullptr);
 }
 
-TEST_F(PedestrianTest, DeadPedestrianStillAlertsForATractorButDoesNotTurn) {
+TEST_F(PedestrianTest, DeadStillAlertsButDoesNotTurn) {
   Frames(2);
   npc->OnCollisionEnter(HitBy(Body("Player")));
   Frames(1);

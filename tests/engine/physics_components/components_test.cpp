@@ -216,7 +216,7 @@ TEST_F(PhysicsComponents, JointTowsAndUnhookingLeavesItBehind) {
   EXPECT_LT(cart->GetComponent<Rigidbody>()->velocity().z, 0.5f * car->GetComponent<Rigidbody>()->velocity().z);
 }
 
-TEST_F(PhysicsComponents, BodyAddedLaterTakesOverTheStaticColliders) {
+TEST_F(PhysicsComponents, LateBodyTakesOverStaticColliders) {
   // A prop standing on its own static colliders (one on a child) that gets a
   // body at run time moves with all of it: nothing is left standing behind.
   GameObject* prop = nullptr;

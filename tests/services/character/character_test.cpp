@@ -88,7 +88,7 @@ TEST_F(CharacterTest, KeysWalkAheadTurnAndStopAtAWall) {
   EXPECT_TRUE(walker->grounded);
 }
 
-TEST_F(CharacterTest, JoystickWalksRelativeToTheCameraAndTurnsTheFigure) {
+TEST_F(CharacterTest, StickWalksRelativeToTheCamera) {
   Seconds(0.5);
   eng::GameObject* stickObject = nullptr;
   OnFootJoystick* stick = nullptr;
@@ -130,7 +130,7 @@ TEST_F(CharacterTest, PlacedInsideTheGroundItStandsOnTheSurface) {
   EXPECT_LT(At().y, 0.1f);
 }
 
-TEST_F(CharacterTest, CameraSitsBehindAndAvoidsTheVehicleItWasLeftBy) {
+TEST_F(CharacterTest, CameraBehindClearOfTheVehicle) {
   Seconds(0.3);
   const Vec3 cam = camera->transform().position();
   EXPECT_LT(cam.z, At().z - 3.f) << "behind the figure";

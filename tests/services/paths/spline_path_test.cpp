@@ -45,7 +45,7 @@ TEST_F(SplineTest, CurvePassesItsPointsAndMeasuresItsLength) {
   EXPECT_GT(dir.x, 0.9f);
 }
 
-TEST_F(SplineTest, WalksAtItsSpeedFacingAheadPausesResumesAndIsRemoved) {
+TEST_F(SplineTest, WalksPausesResumesAndIsRemoved) {
   Seconds(1.0);
   EXPECT_NEAR(mover->distance, 2.f, 0.05f);
   EXPECT_GT(walker->transform().forward().x, 0.9f);
