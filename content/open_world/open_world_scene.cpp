@@ -191,7 +191,7 @@ Equipped Equip(eng::Engine& e, const VehicleParts& v, bool tractor, eng::GameObj
 // --- Trolleys ------------------------------------------------------------------------------------
 
 void MakeCouplable(eng::Engine& e, const TrolleyParts& t, game::GameManager* gm, eng::GameObject* toast) {
-  eng::GameObject* drawbar = e.CreateObject("Drawbar", t.root);
+  eng::GameObject* drawbar = e.CreateObject("Coupling", t.root);
   drawbar->transform().SetLocalPosition(Vec3(0.f, 0.6f, 2.2f));
   auto* box = drawbar->AddComponent<eng::BoxCollider>();
   box->isTrigger = true;
@@ -296,7 +296,7 @@ void BuildAnimal(eng::Engine& e, eng::GameObject* parent, shapes::Animal kind, c
 
 // --- Loose props ---------------------------------------------------------------------------------
 
-void BuildLooseProp(eng::Engine& e, eng::GameObject* parent, shapes::Loose kind, Vec3 at, float yaw) {
+eng::GameObject* BuildLooseProp(eng::Engine& e, eng::GameObject* parent, shapes::Loose kind, Vec3 at, float yaw) {
   static const char* names[] = {"Crate", "Barrel", "Cone", "MilkCan", "Bale"};
   eng::GameObject* p = e.CreateObject(names[static_cast<int>(kind)], parent);
   p->SetTag("Collideable");
@@ -314,6 +314,7 @@ void BuildLooseProp(eng::Engine& e, eng::GameObject* parent, shapes::Loose kind,
     box->size = half * 2.f;
     box->center = Vec3(0.f, half.y, 0.f);
   }
+  return p;
 }
 
 eng::GameObject* Marker(eng::Engine& e, eng::GameObject* parent, const char* name, Vec3 local, eng::Color color,
@@ -573,6 +574,10 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
       {shapes::Loose::Cone, {2.f, 0.f, -200.f}},     {shapes::Loose::SmallBale, {160.f, 0.f, 146.f}},
       {shapes::Loose::Crate, {232.f, 0.f, 20.f}},    {shapes::Loose::Barrel, {-232.f, 0.f, -20.f}},
   };
+  // Two in the farmyard: a crate on the lane ahead of the parked tractor and
+  // a bale behind where the farmer starts.
+  BuildLooseProp(engine, loose, shapes::Loose::Crate, map.parkedTractor + Vec3(8.f, -0.3f, 0.f), 0.f)->SetName("YardCrate");
+  BuildLooseProp(engine, loose, shapes::Loose::SmallBale, map.farmerSpawn + Vec3(0.f, -0.05f, -4.f), 0.f)->SetName("YardBale");
   int k = 0;
   for (const auto& [kind, at] : props) BuildLooseProp(engine, loose, kind, at, 37.f * static_cast<float>(k++));
   engine.CreateObject("AttachCollisionScript")->AddComponent<game::AttachCollisionScript>();

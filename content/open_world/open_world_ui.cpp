@@ -37,8 +37,10 @@ eng::GameObject* InfoCard(eng::GameObject* parent, const char* name, const Place
   return card->gameObject();
 }
 
-// An info card the player can also put away.
+// An info card the player can also put away, and that goes by itself after
+// a while: the zone that showed it may not sense its visitor leave.
 eng::GameObject* Dismissable(eng::GameObject* card) {
+  card->AddComponent<ToastTimer>()->seconds = 14.f;
   if (eng::GameObject* body = card->Find("Body")) {
     auto* r = body->GetComponent<ui::UIRect>();
     r->offsetMax.y = -92.f;
