@@ -43,7 +43,7 @@ class PickTest : public OpenWorldTest {
   }
 };
 
-TEST_F(PickTest, RewardedPickHandsOverAtOnceWithoutTheAdService) {
+TEST_F(PickTest, RewardedPickHandsOverWithoutAds) {
   OfferFromPickPoint();
   EXPECT_TRUE(gm->OpenWorldTracterSelectPopupPanel->activeSelf());
   gm->pickOpenWorldTractor();
@@ -134,7 +134,7 @@ TEST_F(PickTest, FreeOnFootPickHidesEntryTrigger) {
   EXPECT_EQ(Coins(), 0);
 }
 
-TEST_F(PickTest, EnterDoorClimbsBackIntoTheVehicleLeftStanding) {
+TEST_F(PickTest, EnterDoorClimbsBackIntoVehicleLeft) {
   ShowOnFoot();
   driven.entry->OnTriggerEnter(*FarmerCollider());
   EXPECT_TRUE(gm->Enter_Door->activeSelf());

@@ -49,7 +49,7 @@ class ZonesTest : public OpenWorldTest {
 
 // --- Entry triggers ------------------------------------------------------------------------
 
-TEST_F(ZonesTest, EntryTriggerServesTheFarmerOnceUntilHeLeaves) {
+TEST_F(ZonesTest, EntryTriggerServesFarmerUntilHeLeaves) {
   Frames(1);
   eng::GameObject* zone = driven.entry->gameObject();
   eng::Collider* farmer = Body("Farmer");

@@ -115,7 +115,7 @@ TEST_F(CharacterTest, StickWalksRelativeToTheCamera) {
   EXPECT_EQ(stick->value, eng::Vec2(0.f)) << "the stick springs back";
 }
 
-TEST_F(CharacterTest, PlacedInsideTheGroundItStandsOnTheSurface) {
+TEST_F(CharacterTest, PlacedInTheGroundItStandsOnIt) {
   Seconds(0.3);
   figure->SetActive(false);
   figure->transform().SetPosition(Vec3(3.f, -2.f, 1.f));
