@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
 #include "game/open_world/animals_sounds.h"
 #include "game/open_world/collision_handler.h"
@@ -413,6 +414,14 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
     static const eng::MeshPtr column = SharedMesh("beacon_column", [] { return mg::Tube(3.4f, 14.f, 24); });
     AddMesh(beacon, "Column", column, Glow("BeaconGlow", eng::Color(0.3f, 0.7f, 1.f, 0.35f), 1.f))
         ->sharedMaterial->mainTexture = "fade";
+  }
+
+  // The missions are driven in the pickup truck: its tag opens a goal's
+  // sequence, as the driven tractor's does.
+  for (eng::GameObject* goal : c.missionGoals) {
+    auto* truckGoal = goal->AddComponent<TriggerEvent>();
+    truckGoal->triggerType = TriggerEvent::TriggerType::Hilux;
+    truckGoal->OnTrigger.Add(goal->GetComponent<game::LevelController>(), "TriggerEventSequence");
   }
 
   // --- The arrow over the driven vehicle -------------------------------------------------------------

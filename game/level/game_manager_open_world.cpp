@@ -29,12 +29,16 @@ svc::CarController& ControllerOf(const eng::Ref<eng::GameObject>& vehicle) {
 }
 
 // The follow-up objective comes with the objectives' operations; until they
-// are part of the controller it is skipped with a warning.
+// are part of the controller only its first part runs: the loading panel
+// goes 5 s later.
 void StartNextObjective(GameManager& gm) {
   std::string error;
-  if (!eng::CallOperation(&gm, "DelayforNextObjective", eng::Value(), &error)) {
-    eng::LogWarning(eng::Cat("Next_OpenWorld: no follow-up objective (", error, ")"));
-  }
+  if (eng::CallOperation(&gm, "DelayforNextObjective", eng::Value(), &error)) return;
+  eng::LogWarning(eng::Cat("Next_OpenWorld: no follow-up objective (", error, ")"));
+  gm.StartCoroutine([](eng::Ref<eng::GameObject> panel) -> eng::Routine {
+    co_await eng::WaitForSeconds(5.0);
+    if (panel) panel->SetActive(false);
+  }(gm.LoadingPanel));
 }
 
 }  // namespace
