@@ -162,12 +162,14 @@ TEST_F(PickTest, OnFootPickWithoutAPickPointSkipsItsSteps) {
 }
 
 TEST_F(PickTest, NoOfferHandsNothingOver) {
-  for (void (GameManager::*pickOp)() :
-       {&GameManager::pickOpenWorldTractor, &GameManager::pickOpenWorldTractor_Coins,
-        &GameManager::pickOpenWorldTractor_ByCharacter, &GameManager::pickOpenWorldTractor_ByCharacter_WithCoins}) {
+  GameManager* c = gm;
+  const std::function<void()> picks[] = {[c] { c->pickOpenWorldTractor(); }, [c] { c->pickOpenWorldTractor_Coins(); },
+                                         [c] { c->pickOpenWorldTractor_ByCharacter(); },
+                                         [c] { c->pickOpenWorldTractor_ByCharacter_WithCoins(); }};
+  for (const auto& pickOp : picks) {
     eng::Prefs::SetInt("coin", 5000);
     gm->OpenWorldVehiclePick->SetActive(true);
-    (gm->*pickOp)();
+    pickOp();
     ExpectNothingHandedOver();
     EXPECT_FALSE(gm->OpenWorldVehiclePick->activeSelf());
     EXPECT_EQ(Coins(), 5000);
