@@ -189,6 +189,27 @@ Equipped Equip(eng::Engine& e, const VehicleParts& v, bool tractor, eng::GameObj
   return q;
 }
 
+// What a pick point shows of the vehicle it offers: the vehicle itself waits
+// inactive until picked, so a copy of its looks stands on the ring (it goes
+// with the pick point when the vehicle is taken).
+void DisplayCopy(eng::Engine& e, eng::GameObject* vehicle, eng::GameObject* parent) {
+  eng::GameObject* display = e.CreateObject("Display", parent);
+  display->transform().SetLocalPositionAndRotation(vehicle->transform().localPosition(), vehicle->transform().localRotation());
+  const eng::Mat4 toVehicle = vehicle->transform().worldToLocalMatrix();
+  for (eng::MeshRenderer* r : vehicle->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+    if (r->gameObject()->name() == "Figure") continue;  // no driver in a waiting vehicle
+    const eng::Mat4 m = toVehicle * r->transform().localToWorldMatrix();
+    eng::GameObject* part = e.CreateObject(r->gameObject()->name(), display);
+    part->transform().SetLocalPositionAndRotation(eng::Vec3(m[3]), glm::quat_cast(glm::mat3(glm::normalize(eng::Vec3(m[0])),
+                                                                                             glm::normalize(eng::Vec3(m[1])),
+                                                                                             glm::normalize(eng::Vec3(m[2])))));
+    part->transform().SetLocalScale(eng::Vec3(glm::length(eng::Vec3(m[0])), glm::length(eng::Vec3(m[1])), glm::length(eng::Vec3(m[2]))));
+    auto* copy = part->AddComponent<eng::MeshRenderer>();
+    copy->mesh = r->mesh;
+    copy->sharedMaterial = r->sharedMaterial;
+  }
+}
+
 // --- Trolleys ------------------------------------------------------------------------------------
 
 void MakeCouplable(eng::Engine& e, const TrolleyParts& t, game::GameManager* gm, eng::GameObject* toast) {
@@ -391,6 +412,7 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
     data->Camera_Customization = q.camera;
     data->WinCutScene = q.cutScene;
     data->openWorldTrackterData = q.records;
+    DisplayCopy(engine, v.root, point);
     v.root->SetActive(false);
   };
   int n = 0;
