@@ -166,6 +166,19 @@ class GameManager : public eng::Component {
   void Next_OpenWorld_WatchVideo();
   eng::Routine delayactiveAgain();
   eng::Routine Delyfor_Tracketer();
+  // Objectives, hints and the first-play tutorial (game_manager_objectives.cpp).
+  void DeliverMsg(std::string Msg);
+  void ObjectiveClose();
+  void Set_Hint(std::string hint);
+  void GirlSound();
+  void SetDirectionIndicator(eng::GameObject* target);
+  void DelayforNextObjective();
+  void TutorialManager(int Index);
+  void OnGamePlayTutorial();
+  void NextCarChangeTutorial();
+  void OFFGamePlayTutorial();
+  void Clear_Indicator();
+  void ActivateRccTutorial();
 
   static void Bind(eng::TypeBuilder<GameManager>& t);
   void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
@@ -182,6 +195,9 @@ class GameManager : public eng::Component {
   enum class Handover { H1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, F1, F2, F3, P };
   void RunHandover(std::initializer_list<Handover> steps);
   bool OfferStands(const char* pick);
+  eng::Routine TypeMessage(std::string Msg);
+  eng::Routine NextObjective();
+  static void BindObjectives(eng::TypeBuilder<GameManager>& t);
   void SetCoinTexts(int value);
   static void RequestInterstitial();
   static void ButtonClick();

@@ -28,19 +28,6 @@ svc::CarController& ControllerOf(const eng::Ref<eng::GameObject>& vehicle) {
   return *car;
 }
 
-// The follow-up objective comes with the objectives' operations; until they
-// are part of the controller only its first part runs: the loading panel
-// goes 5 s later.
-void StartNextObjective(GameManager& gm) {
-  std::string error;
-  if (eng::CallOperation(&gm, "DelayforNextObjective", eng::Value(), &error)) return;
-  eng::LogWarning(eng::Cat("Next_OpenWorld: no follow-up objective (", error, ")"));
-  gm.StartCoroutine([](eng::Ref<eng::GameObject> panel) -> eng::Routine {
-    co_await eng::WaitForSeconds(5.0);
-    if (panel) panel->SetActive(false);
-  }(gm.LoadingPanel));
-}
-
 }  // namespace
 
 void GameManager::BindOpenWorld(eng::TypeBuilder<GameManager>& t) {
@@ -250,7 +237,7 @@ void GameManager::Next_OpenWorld() {
   LoadingPanel->SetActive(true);
   BodyOf(Tracketer).SetKinematic(false);
   WinCutScene->SetActive(false);
-  StartNextObjective(*this);
+  DelayforNextObjective();
   Levels_Particles->SetActive(true);
   OpenWorldTracter_PickUps->SetActive(true);
   RequestInterstitial();

@@ -21,7 +21,7 @@ struct Refusal {
 
 class ScriptRefusals : public RunnerTest {};
 
-TEST_F(ScriptRefusals, BadNumbersAndNamesAreRefusedWithReason) {
+TEST_F(ScriptRefusals, BadNumbersAndNamesRefusedWithAReason) {
   const Refusal cases[] = {
       // Scene numbers: range-checked, never wrapped into another scene.
       {"load 12345678901234567890", "build number '12345678901234567890' is out of range"},
@@ -102,7 +102,7 @@ TEST_F(ScriptRefusals, ControlBytesInAFailurePrintedEscaped) {
   EXPECT_THAT(error(), Not(HasSubstr("\x1b")));
 }
 
-TEST_F(ScriptRefusals, FrameBudgetStopsTheRunInsteadOfHang) {
+TEST_F(ScriptRefusals, FrameBudgetStopsTheRunNotHangs) {
   runner().SetFrameBudget(30);
   EXPECT_TRUE(Run("wait 0.25\n"));
   EXPECT_FALSE(Run("drive 1 0 10\n"));

@@ -149,7 +149,7 @@ struct ZeroCase {
 
 class ZeroDelayTest : public DelayedCallTest, public ::testing::WithParamInterface<ZeroCase> {};
 
-TEST_P(ZeroDelayTest, FiresNextFrame) {
+TEST_P(ZeroDelayTest, NextFrame) {
   Alarm* a = MakeAlarm();
   Frames(2);
   uint64_t calledAt = 0;

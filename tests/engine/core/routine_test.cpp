@@ -184,7 +184,7 @@ struct EndCase {
 
 class RoutineEndTest : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(RoutineEndTest, EndsOrNot) {
+TEST_P(RoutineEndTest, Outcome) {
   const EndCase& c = GetParam();
   GameObject* parent = engine.CreateObject("parent");
   Recorder* r = MakeRecorder("r", parent);
@@ -276,7 +276,7 @@ TEST_F(RoutineTest, DeactivatingItsObjectStopsAtTheNextWait) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, RoutineThatDeactivatesObjectLaterStopsToo) {
+TEST_F(RoutineTest, DeactivatingItsObjectLaterStopsIt) {
   Recorder* r = MakeRecorder("r");
   auto later = [](Component* self, Journal* j) -> Routine {
     co_await WaitForSeconds(0.1);
@@ -365,7 +365,7 @@ TEST_F(RoutineTest, FirstStepExceptionStaysInStartCoroutine) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, ThrowingConditionIsLoggedAndEndsRoutine) {
+TEST_F(RoutineTest, ThrowingConditionLoggedEndsTheRoutine) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     co_await WaitUntil([]() -> bool { throw NullReference("NullReferenceException: no lamp"); });

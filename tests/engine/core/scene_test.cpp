@@ -65,7 +65,7 @@ struct LoadCase {
 
 class SceneLoadTest : public SceneTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(SceneLoadTest, AtEndOfFrame) {
+TEST_P(SceneLoadTest, AtFrameEnd) {
   const LoadCase& c = GetParam();
   LoadNow("Splash");
   Recorder* old = engine.FindByPath("SplashRoot")->GetComponent<Recorder>();

@@ -64,7 +64,7 @@ TEST_F(TransformTest, ScaleAppliesBeforeRotation) {
   EXPECT_TRUE(Near(c->transform().position(), {-3, 0, 0}));
 }
 
-TEST_F(TransformTest, SettingWorldValuesUnderParentLandsThere) {
+TEST_F(TransformTest, WorldValuesUnderAParentLandThere) {
   GameObject* p = Make("p", nullptr, {5, -1, 2}, {30, 60, 10}, {2, 2, 2});
   GameObject* c = Make("c", p, {1, 1, 1}, {0, 0, 0}, {1, 1, 1});
   c->transform().SetPosition({7, 8, 9});

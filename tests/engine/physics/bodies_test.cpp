@@ -272,7 +272,7 @@ TEST(PhysicsBodies, RestingBodiesSleepUnlessToldNeverTo) {
   EXPECT_GT(s.world.GetPose(sleepy).position.y, 0.5f);
 }
 
-TEST(PhysicsBodies, MassZeroIsStaticMassChangesKeepMotion) {
+TEST(PhysicsBodies, MassZeroStaticMassChangesKeepMotion) {
   TestScene s;
   const BodyId body = s.AddBox({0.0f, 5.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 2.0f);
   s.Run(10);

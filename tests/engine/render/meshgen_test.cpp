@@ -272,7 +272,7 @@ void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
-TEST_P(BadInputTest, LogsBuilds) {
+TEST_P(BadInputTest, Builds) {
   log::Clear();
   const LogLevel saved = log::StderrLevel();
   log::SetStderrLevel(LogLevel::Off);
