@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/gameplay/level_events.h"
 #include "content/open_world/farm_map.h"
 #include "content/open_world/open_world_ui.h"
 #include "content/open_world/shapes.h"
@@ -438,6 +439,15 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
         ->sharedMaterial->mainTexture = "fade";
   }
 
+  // A mission opens with its objective, its hint and the arrow to its goal
+  // (the vehicle rolls on: the mission's clock runs already).
+  for (std::size_t i = 0; i < c.lm->Levels.size() && i < layout.levels.size() && i < c.missionGoals.size(); ++i) {
+    auto* events = c.lm->Levels[i]->AddComponent<LevelStartEvents>();
+    const LevelLayout& mission = layout.levels[i];
+    if (!mission.objective.empty()) events->onLevelStart.Add(c.gm, "DeliverMsg", eng::Value(mission.objective));
+    events->onLevelStart.Add(c.gm, "Set_Hint", eng::Value(mission.hint));
+    events->onLevelStart.Add(c.gm, "SetDirectionIndicator", eng::Value::Of(c.missionGoals[i]));
+  }
   // The missions are driven in the pickup truck: its tag opens a goal's
   // sequence, as the driven tractor's does.
   for (eng::GameObject* goal : c.missionGoals) {
