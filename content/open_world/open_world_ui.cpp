@@ -133,7 +133,7 @@ OpenWorldUi BuildOpenWorldUi(eng::Engine& engine, game::GameManager* gm, const G
   ui::ButtonOptions out("Get out", ButtonStyle::Secondary);
   out.fontSize = 28.f;
   ui::Button* exit = ui::MakeButton(core.rccCanvas, "ExitVehicle",
-                                    Placement::At({1.f, 0.5f}, {150.f, 96.f}, {-18.f, 70.f}, {1.f, 0.5f}), out);
+                                    Placement::At({0.f, 0.f}, {150.f, 88.f}, {396.f, 8.f}, {0.f, 0.f}), out);
   exit->onClick.Add(gm, "ExitVehicle");
   u.exitButton = exit->gameObject();
 
