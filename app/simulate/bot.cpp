@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/process_state.h"
 #include "engine/core/scene_event.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/max_ads_manager.h"
 #include "game/ads/timer_checker.h"
@@ -41,6 +42,7 @@ constexpr double kLevelStartWindow = 5.0;     // no interstitial this soon after
 constexpr double kOwnAdvertReturn = 1.0;      // a return this soon after the game's own advert closed is its return
 constexpr double kReferenceCruiseKmh = 30.0;  // the reference driver's pace (the level paths' tests)
 constexpr double kLongestScreenSeconds = 120; // a screen that does not move on in this long is left
+constexpr int kBotPointer = 7;                // the bot's finger, apart from the front end's pointers
 
 // The level layouts the gameplay scenes are built from, read once per process.
 const content::SceneLayout* LayoutFor(const std::string& scene) {
@@ -91,6 +93,11 @@ class Bot {
   // Presses a reachable button bound to `op` (as a tap would); without one, runs
   // the operation on the scene's controller.
   bool Press(const char* op, std::optional<int> arg = std::nullopt);
+  // A tap at the button's middle through the UI's hit test, as a finger
+  // would; false when something else is there.
+  bool Tap(eng::ui::Button& b);
+  // Reads and closes the no-video panel; true while it is up.
+  bool CloseNoVideoPanel();
   void ChooseMode();
   void MenuStep();
   void CountResults();
@@ -127,6 +134,7 @@ class Bot {
   double lastInterstitialAt_ = -1;  // wall seconds
   bool ownCloseReturn_ = false;
   double advertGoneAt_ = 0, reaction_ = 0;
+  double noVideoSince_ = -1, noVideoRead_ = 0;
   bool forest_ = true;
   int level_ = 0;
   int unlockTries_ = 0;
@@ -252,12 +260,28 @@ void Bot::ApplyRemote() {
   if (v.hideMenuAds) t->CanHideMenuAds = *v.hideMenuAds;
 }
 
+bool Bot::Tap(eng::ui::Button& b) {
+  auto& ui = eng::ui::UiSystem::Of(*engine_);
+  const auto rect = ui.ComputeLayout().RectOf(b.gameObject());
+  if (!rect || rect->empty() || ui.WidgetAt(rect->center()) != &b) return false;
+  ui.PointerDown(rect->center(), kBotPointer);
+  ui.PointerUp(rect->center(), kBotPointer);
+  return true;
+}
+
 bool Bot::Press(const char* op, std::optional<int> arg) {
+  eng::ui::Button* covered = nullptr;
   for (eng::ui::Button* b : engine_->FindObjectsOfType<eng::ui::Button>()) {
-    if (b->IsInteractable() && b->gameObject()->activeInHierarchy() && Calls(*b, op, arg)) {
-      b->Press();
-      return true;
-    }
+    if (!(b->IsInteractable() && b->gameObject()->activeInHierarchy() && Calls(*b, op, arg))) continue;
+    if (Tap(*b)) return true;
+    if (!covered) covered = b;
+  }
+  if (covered) {
+    // Something lies over the button (or it is off the screen): a player
+    // could not tap it. Counted, and pressed all the same so the session goes on.
+    ++r_.bot.coveredTaps;
+    covered->Press();
+    return true;
   }
   // A screen without that button: what the button would have run.
   if (game::GameManager* gm = game::GameManager::Instance.get()) {
@@ -265,6 +289,29 @@ bool Bot::Press(const char* op, std::optional<int> arg) {
     return eng::CallOperation(gm, op, arg ? eng::Value(*arg) : eng::Value(), &error);
   }
   return false;
+}
+
+// The "No Video Available" panel covers every screen until its OK is tapped.
+bool Bot::CloseNoVideoPanel() {
+  game::MaxAdsManager* ads = game::MaxAdsManager::instance.get();
+  eng::GameObject* panel = ads ? ads->noAd.get() : nullptr;
+  if (!panel || !panel->activeInHierarchy()) {
+    noVideoSince_ = -1;
+    return false;
+  }
+  if (noVideoSince_ < 0) noVideoSince_ = Now(), noVideoRead_ = Uniform(1.0, 2.5);
+  if (Now() - noVideoSince_ < noVideoRead_) return true;
+  for (eng::ui::Button* ok : panel->GetComponentsInChildren<eng::ui::Button>()) {
+    if (!ok->IsInteractable()) continue;
+    ++r_.bot.noVideoPanels;
+    if (!Tap(*ok)) {
+      ++r_.bot.coveredTaps;
+      ok->Press();
+    }
+    break;
+  }
+  noVideoSince_ = -1;
+  return panel->activeInHierarchy();
 }
 
 void Bot::ChooseMode() {
@@ -404,6 +451,7 @@ void Bot::Step() {
   if (sdk.fullscreen()) advertGoneAt_ = -1;
   else if (advertGoneAt_ < 0) advertGoneAt_ = Now(), reaction_ = Uniform(0.4, 1.2);
   const bool advertUp = sdk.fullscreen() != nullptr || Now() - advertGoneAt_ < reaction_;
+  if (!advertUp && CloseNoVideoPanel()) return;
   game::GameManager* gm = game::GameManager::Instance.get();
   game::LevelManager* lm = game::LevelManager::Instance.get();
   const std::string& scene = engine_->scenes().active().name;
@@ -627,7 +675,7 @@ std::string EncodeResult(const SessionResult& r) {
   j["minIntervalBy"] = b.minIntervalBy;
   const BotCounts& c = r.bot;
   j["bot"] = {c.levels, c.wins, c.fails, c.pauses, c.restarts, c.homes, c.nexts, c.skips, c.leaves, c.skipVideosWatched,
-              c.racesLost};
+              c.racesLost, c.coveredTaps, c.noVideoPanels};
   const GameCounts& g = r.game;
   j["game"] = {g.levelWin, g.levelFailed, g.pause, g.restart, g.home, g.next, g.impressionsReported, g.adImpressionEvents};
   j["intervals"] = {r.minInterval, r.forcedInterval};
@@ -659,7 +707,7 @@ bool DecodeResult(const std::string& line, SessionResult& r) {
     const json& c = j.at("bot");
     BotCounts& bc = r.bot;
     int* bf[] = {&bc.levels, &bc.wins, &bc.fails, &bc.pauses, &bc.restarts, &bc.homes, &bc.nexts, &bc.skips, &bc.leaves,
-                 &bc.skipVideosWatched, &bc.racesLost};
+                 &bc.skipVideosWatched, &bc.racesLost, &bc.coveredTaps, &bc.noVideoPanels};
     for (std::size_t i = 0; i < std::size(bf); ++i) *bf[i] = c.at(i).get<int>();
     const json& g = j.at("game");
     GameCounts& gc = r.game;

@@ -45,6 +45,8 @@ struct BotCounts {
   int levels = 0, wins = 0, fails = 0, pauses = 0, restarts = 0, homes = 0, nexts = 0, skips = 0, leaves = 0;
   int racesLost = 0;          // the red tractor got there first (the fail panel, no "LevelFailed")
   int skipVideosWatched = 0;  // skips whose rewarded video played
+  int noVideoPanels = 0;      // "No Video Available" panels read and closed
+  int coveredTaps = 0;        // buttons the bot had to press that a tap could not reach (covered or off the screen)
 };
 
 // What the game logged itself, for the same things.

@@ -106,6 +106,8 @@ TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
       EXPECT_EQ(g.adImpressionEvents, static_cast<int>(r.impressions.size()));
     }
     EXPECT_EQ(r.minInterval, 20.f) << "the remote interval reached the interval settings";
+    // Every button the bot wanted took a tap at its middle: nothing lay over it.
+    EXPECT_EQ(b.coveredTaps, 0);
     all.wins += b.wins, all.fails += b.fails, all.pauses += b.pauses, all.leaves += b.leaves, all.homes += b.homes;
     impressions += static_cast<int>(r.impressions.size());
   }
