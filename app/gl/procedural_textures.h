@@ -42,8 +42,23 @@ Image SpriteArrow(int size = 128);         // pointing up, with a dark rim
 // A steering wheel in its own greys (dark rim, light mark at the top, faint centre),
 // upright: turn it as the wheel turns.
 Image SpriteSteeringWheel(int size = 128);
+Image SpriteRing(int size = 128);          // a knob: a white ring with dark edges
+Image SpriteHand(int size = 128);          // a pointing hand, finger up, dark rim
+// Colour picker layers. The hue strip runs from red at the bottom through yellow,
+// green, cyan, blue and magenta to red at the top; fade_white is white fading to
+// clear from left to right; fade_black is black fading in from clear at the top.
+Image HueStrip(int size = 128);
+Image FadeWhite(int size = 128);
+Image FadeBlack(int size = 128);
+
+// Decals for the vehicles' paint: white shapes on clear, tinted by the decal colour.
+// Names "decal_star", "decal_flames", "decal_stripes", "decal_lightning",
+// "decal_leaf", "decal_roundel"; an empty image for any other name.
+Image DecalByName(std::string_view name, int size = 256);
+
 // The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
-// "arrow", "steering_wheel"); an empty image for any other name.
+// "arrow", "steering_wheel", "ring", "hand", "hue_strip", "fade_white",
+// "fade_black", and every decal name); an empty image for any other name.
 Image SpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen

@@ -1,5 +1,6 @@
 #include "content/gameplay/gameplay_scene.h"
 
+#include "content/customization/customization_screen.h"
 #include "content/gameplay/gameplay_ui.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
@@ -11,9 +12,9 @@
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_controller.h"
+#include "game/customization/change_color.h"
 #include "game/level/level_manager.h"
 #include "game/open_world/trackter_data.h"
-#include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_scene_manager.h"
@@ -129,6 +130,7 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   gm.GerenraCanvas = c.ui.generalCanvas;
   gm.RccCam = cam;
   gm.NotEnoughCoins_Hilux = c.ui.notEnoughCoins;
+  gm.CUSTOMIZATION = c.ui.customizationButton;
 
   game::LevelManager& lm = *c.lm;
   lm.Timer = c.ui.timer;
@@ -140,11 +142,12 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   lm.CutScene->SetActive(false);
   lm.CutSceneWaitTime = 3.f;
 
-  // Records for the paint editor: entry 0 the body, entry 1 the rims.
+  // Records for the paint editor: entry 0 the body, entry 1 the rims. The
+  // editor starts after the vehicle manager, so the saved look goes onto the
+  // renderers that the manager put in its list.
   eng::GameObject* vmObject = engine.CreateObject("VehicleManager");
   auto* vm = vmObject->AddComponent<game::VehicleManager>();
-  auto* paintable = vmObject->AddComponent<game::PaintableMeshSet>();
-  vm->ColorController = paintable;
+  vm->ColorController = BuildCustomizationScreen(engine, gm, c.tractor.root).editor;
   game::PlayerData body, rims;
   body.Car = c.tractor.root;
   rims.Car = c.tractor.root;

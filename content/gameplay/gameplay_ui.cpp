@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/customization/customization_screen.h"
+#include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
 #include "services/vehicle/mobile_controls.h"
@@ -92,6 +94,18 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.coinTexts.push_back(ui::MakeText(coinPill->gameObject(), "CoinText",
                                      Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {68.f, 0.f}, {-18.f, 0.f}), "0", coinStyle));
 
+  // The garage: opens the customization side panel; it glows until first used.
+  ui::ButtonOptions paintOpt("Paint", ButtonStyle::Primary);
+  paintOpt.fontSize = 26.f;
+  ui::Button* paint = ui::MakeButton(h, "CUSTOMIZATION", Placement::At({0.f, 0.5f}, {110.f, 96.f}, {18.f, 50.f}, {0.f, 0.5f}), paintOpt);
+  paint->onClick.Add(gm, "Customization_Toggle");
+  paint->onClick.Add(gm, "CUSTOMIZATION_STOP_ANIMATION");
+  paint->onClick.Add(gm, "Customization_Tutorial");
+  paint->gameObject()->AddComponent<eng::Animator>();
+  paint->gameObject()->AddComponent<AttentionPulse>();
+  u.customizationButton = paint->gameObject();
+  u.gameplayButtons.push_back(u.customizationButton);
+
   ui::ButtonOptions pauseOpt("II", ButtonStyle::Secondary);
   pauseOpt.fontSize = 36.f;
   u.gameplayButtons.push_back(
@@ -123,7 +137,12 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                            "Hold the pedals to drive and brake, steer with the wheel or the arrows. "
                            "Keyboard: arrows or WASD, space brakes, Esc pauses.",
                            nullptr);
-  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "Paint and decals open here.", nullptr);
+  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "", nullptr);
+  Bound(ui::MakeButton(u.customizationBG, "Body", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
+        "Body_Customization");
+  Bound(ui::MakeButton(u.customizationBG, "Rims", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {90.f, -24.f}, {0.5f, 1.f}),
+                       {"Rims", ButtonStyle::Secondary}),
+        gm, "Rims_Customization");
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);
 
   // --- Driving controls ----------------------------------------------------------------

@@ -131,6 +131,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("assignCurrentOpenWorldTrackterDataToVehicleManager",
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
+  BindCustomization(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------
@@ -174,7 +175,7 @@ void GameManager::Start() {
   }
   UpdateCoins();
   if (GameConstants::isMainMenu_Customization) {
-    // The body customization screen arrives with the customization work.
+    Body_Customization();
     CustomizationDone = true;
   }
 }

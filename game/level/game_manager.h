@@ -151,7 +151,18 @@ class GameManager : public eng::Component {
   void assignCurrentOpenWorldTrackterDataToVehicleManager();
   void resetCurrentOpenWorldTrackterData();
 
+  // Customization screens (game_manager_customization.cpp).
+  void Body_Customization();
+  void Rims_Customization();
+  void Customization();
+  void ChangeCamera_Customization(bool status);
+  void BackfromCustomizaiton();
+  void Go_Home();
+  void Customization_Tutorial();
+  void CUSTOMIZATION_STOP_ANIMATION();
+
   static void Bind(eng::TypeBuilder<GameManager>& t);
+  static void BindCustomization(eng::TypeBuilder<GameManager>& t);
   void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
 
  private:
@@ -161,6 +172,7 @@ class GameManager : public eng::Component {
   eng::Routine WinSceneMusic();
   eng::Routine ReleaseAfter(float seconds);
   eng::Routine ReleaseVehiclesAfterCustomization();
+  void OpenCustomization(int selectedCar);
   void SetCoinTexts(int value);
   static void RequestInterstitial();
   static void ButtonClick();
