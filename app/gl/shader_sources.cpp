@@ -130,7 +130,7 @@ void main() {
 // Paint over the material's coat by the paint's alpha, a pearlescent tint where
 // the surface turns away from the eye, one decal centred on every face (sized in
 // metres from the face's own UV derivatives, so it is not stretched on long
-// faces), then the standard lighting with a gloss highlight and the fog.
+// faces, and left off faces too narrow for it), then the standard lighting with a gloss highlight and the fog.
 const char* const kPaintFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -159,7 +159,9 @@ out vec4 fragColor;
 
 const float kDecalMetres = 0.7;
 
-vec2 DecalUv() {
+// The decal's UV on this face; `fits` is 0 on faces too narrow to carry it
+// (a slab's thin edge would show a sliver of it).
+vec2 DecalUv(out float fits) {
   vec3 dpx = dFdx(vWorld);
   vec3 dpy = dFdy(vWorld);
   vec2 dux = dFdx(vMeshUv);
@@ -171,7 +173,9 @@ vec2 DecalUv() {
     vec3 dPdv = (dpy * dux.x - dpx * duy.x) / det;
     metres = vec2(length(dPdu), length(dPdv));
   }
-  return (vMeshUv - 0.5) * metres / (kDecalMetres * max(uDecalSize, 0.05)) + 0.5;
+  float extent = kDecalMetres * max(uDecalSize, 0.05);
+  fits = step(0.35 * extent, min(metres.x, metres.y));
+  return (vMeshUv - 0.5) * metres / extent + 0.5;
 }
 
 void main() {
@@ -182,10 +186,11 @@ void main() {
   vec3 coat = mix(vCoat.rgb, uPaint.rgb, cover);
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
   coat = mix(coat, uPearl.rgb, 0.8 * cover * pow(1.0 - facing, 1.5));
-  vec2 duv = DecalUv();
+  float fits = 1.0;
+  vec2 duv = DecalUv(fits);
   if (uHasDecal > 0.5) {
     vec4 d = texture(uDecal, duv);
-    float inside = step(0.0, duv.x) * step(duv.x, 1.0) * step(0.0, duv.y) * step(duv.y, 1.0);
+    float inside = fits * step(0.0, duv.x) * step(duv.x, 1.0) * step(0.0, duv.y) * step(duv.y, 1.0);
     coat = mix(coat, uDecalColor.rgb * d.rgb, d.a * inside * clamp(uDecalOpacity, 0.0, 1.0));
   }
   vec3 base = coat * vTint;

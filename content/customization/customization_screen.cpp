@@ -195,7 +195,7 @@ ui::Button* Item(eng::GameObject* list, const std::string& name, std::size_t ind
   img->cornerRadius = 16.f;
   auto* button = go->AddComponent<ui::Button>();
   if (lock.locked) {
-    ui::Image* overlay = ui::MakeImage(go, "Lock", Placement::Fill(), style::Rgb(0x000000, 0.5f));
+    ui::Image* overlay = ui::MakeImage(go, "Lock", Placement::Fill(), style::Rgb(0x000000, 0.3f));
     overlay->cornerRadius = 16.f;
     ui::Image* padlock = ui::MakeImage(overlay->gameObject(), "Padlock", Placement::At({0.f, 0.f}, {34.f, 34.f}, {8.f, 8.f}, {0.f, 0.f}),
                                        style::kTextLight, ui::sprites::kPadlock);
@@ -270,13 +270,16 @@ svc::ColorPicker* Picker(eng::GameObject* parent, const char* name, const Placem
 }
 
 eng::GameObject* ShowroomCamera(eng::Engine& engine, eng::GameObject* vehicle) {
+  // The camera's views are fixed relative to this pivot; it sits ahead and to
+  // the left of the tractor so the showroom view has the whole tractor between
+  // the screen's two panels.
   eng::GameObject* pivot = engine.CreateObject("Showroom", vehicle);
-  pivot->transform().SetLocalPosition(eng::Vec3(0.f, 0.9f, 0.3f));
+  pivot->transform().SetLocalPosition(eng::Vec3(-1.6f, 1.7f, 1.7f));
   eng::GameObject* cam = engine.CreateObject("Cam_Customization", pivot);
   cam->transform().SetLocalPositionAndRotation(eng::Vec3(-6.f, 1.5f, -2.5f), eng::QuatFromEuler(eng::Vec3(15.5f, 63.f, 0.f)));
   auto* camera = cam->AddComponent<eng::Camera>();
   camera->depth = 1;
-  camera->fieldOfView = 50.f;
+  camera->fieldOfView = 48.f;
   cam->SetActive(false);
   return cam;
 }
@@ -443,12 +446,12 @@ CustomizationParts BuildCustomizationScreen(eng::Engine& engine, game::GameManag
              parts.editor);
   ui::TextStyle label = ui::BodyText(22.f);
   label.alignment = ui::TextAlign::Left;
-  ui::MakeText(decalEdit->gameObject(), "SizeLabel", Placement::At({0.f, 0.f}, {100.f, 40.f}, {20.f, 330.f}, {0.f, 0.f}), "Size", label);
+  ui::MakeText(decalEdit->gameObject(), "SizeLabel", Placement::At({0.f, 0.f}, {100.f, 40.f}, {20.f, 318.f}, {0.f, 0.f}), "Size", label);
   editor.decalSizeSlider =
       ui::MakeSlider(decalEdit->gameObject(), "DecalSize", Placement::At({0.f, 0.f}, {230.f, 44.f}, {120.f, 328.f}, {0.f, 0.f}), 0.5f, 2.5f, 1.f);
-  ui::MakeText(decalEdit->gameObject(), "OpacityLabel", Placement::At({0.f, 0.f}, {100.f, 40.f}, {20.f, 386.f}, {0.f, 0.f}), "Opacity", label);
+  ui::MakeText(decalEdit->gameObject(), "OpacityLabel", Placement::At({0.f, 0.f}, {100.f, 40.f}, {20.f, 368.f}, {0.f, 0.f}), "Opacity", label);
   editor.decalOpacitySlider =
-      ui::MakeSlider(decalEdit->gameObject(), "DecalOpacity", Placement::At({0.f, 0.f}, {230.f, 44.f}, {120.f, 384.f}, {0.f, 0.f}), 0.f, 35.f, 35.f);
+      ui::MakeSlider(decalEdit->gameObject(), "DecalOpacity", Placement::At({0.f, 0.f}, {230.f, 44.f}, {120.f, 366.f}, {0.f, 0.f}), 0.f, 35.f, 35.f);
   const eng::Ref<game::ChangeColor> editorRef(parts.editor);
   editor.decalSizeSlider->onValueChanged.AddCallback([editorRef](float) {
     if (game::ChangeColor* e = editorRef.get()) e->SliderValueChangeDecalSize();
@@ -456,7 +459,7 @@ CustomizationParts BuildCustomizationScreen(eng::Engine& engine, game::GameManag
   editor.decalOpacitySlider->onValueChanged.AddCallback([editorRef](float) {
     if (game::ChangeColor* e = editorRef.get()) e->SliderValueChangeDecalOpacity();
   });
-  ui::Button* back = ui::MakeButton(decalEdit->gameObject(), "Back", Placement::At({0.5f, 1.f}, {200.f, 64.f}, {0.f, -14.f}, {0.5f, 1.f}),
+  ui::Button* back = ui::MakeButton(decalEdit->gameObject(), "Back", Placement::At({0.5f, 1.f}, {200.f, 60.f}, {0.f, -12.f}, {0.5f, 1.f}),
                                     {"COLOURS", ButtonStyle::Secondary});
   back->onClick.Add(parts.ui, "BackFromEditableDecal");
   back->onClick.Add(parts.editor, "IsCarColor");

@@ -138,9 +138,9 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                            "Keyboard: arrows or WASD, space brakes, Esc pauses.",
                            nullptr);
   u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "", nullptr);
-  Bound(ui::MakeButton(u.customizationBG, "Body", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
+  Bound(ui::MakeButton(u.customizationBG, "BodyButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
         "Body_Customization");
-  Bound(ui::MakeButton(u.customizationBG, "Rims", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {90.f, -24.f}, {0.5f, 1.f}),
+  Bound(ui::MakeButton(u.customizationBG, "RimsButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {90.f, -24.f}, {0.5f, 1.f}),
                        {"Rims", ButtonStyle::Secondary}),
         gm, "Rims_Customization");
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);

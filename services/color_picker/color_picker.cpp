@@ -192,7 +192,10 @@ void ColorPicker::Awake() {
   ApplySaturationValue();
 }
 
-void ColorPicker::Start() { currentColor = eng::records::GetColor(engine().prefs(), ColorKey()); }
+void ColorPicker::Start() {
+  currentColor = eng::records::GetColor(engine().prefs(), ColorKey());
+  SyncVisuals();
+}
 
 void ColorPicker::Update() {
   auto* ui = engine().GetModule<eng::ui::UiSystem>();
