@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpriteCase{"padlock", {{0.2f, 0.75f}, {0.5f, 0.2f}}, {{0.5f, 0.33f}, {0.05f, 0.3f}}},
                       SpriteCase{"play_video", {{0.1f, 0.5f}, {0.9f, 0.3f}}, {{0.5f, 0.05f}}},
                       SpriteCase{"arrow", {{0.5f, 0.1f}, {0.5f, 0.9f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
-                      SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}}),
+                      SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}},
+                      SpriteCase{"ring", {{0.87f, 0.5f}, {0.5f, 0.13f}}, {{0.5f, 0.5f}, {0.06f, 0.06f}}},
+                      SpriteCase{"hand", {{0.53f, 0.71f}, {0.46f, 0.33f}}, {{0.9f, 0.1f}, {0.1f, 0.1f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Textures, SpriteDetailsStayDarkUnderTheTint) {
@@ -135,6 +139,48 @@ TEST(Textures, SpriteDetailsStayDarkUnderTheTint) {
   const Image wheel = SpriteSteeringWheel(64);
   EXPECT_GT(Channel(wheel, 32, 4, 0), 200);
   EXPECT_LT(Channel(wheel, 4, 32, 0), 90);
+}
+
+// Decals are white shapes on clear with clear corners, so a face shows its paint
+// around them; "decal_" sprite names give the same pictures for the list's thumbnails.
+TEST(Textures, DecalsAreWhiteShapesOnClear) {
+  for (const char* name : {"decal_star", "decal_flames", "decal_stripes", "decal_lightning", "decal_leaf", "decal_roundel"}) {
+    const Image img = DecalByName(name, 64);
+    ASSERT_EQ(img.width, 64) << name;
+    EXPECT_EQ(img.rgba, DecalByName(name, 64).rgba) << name;
+    EXPECT_EQ(img.rgba, SpriteByName(name, 64).rgba) << name;
+    int solid = 0, clear = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        solid += Channel(img, x, y, 3) == 255;
+        clear += Channel(img, x, y, 3) == 0;
+        if (Channel(img, x, y, 3) > 0) {
+          EXPECT_EQ(Channel(img, x, y, 0), 255) << name;
+        }
+      }
+    }
+    EXPECT_GT(solid, 64 * 64 / 10) << name;
+    EXPECT_GT(clear, 64 * 64 / 5) << name;
+    for (auto [x, y] : {std::pair{1, 1}, {62, 1}, {1, 62}, {62, 62}}) EXPECT_EQ(Channel(img, x, y, 3), 0) << name;
+  }
+  EXPECT_TRUE(DecalByName("decal_nothing").rgba.empty());
+  EXPECT_TRUE(DecalByName("").rgba.empty());
+}
+
+TEST(Textures, PickerLayersFollowTheHueStripAndTheFades) {
+  const Image hue = HueStrip(60);
+  auto rgb = [&](int y) { return std::tuple{Channel(hue, 5, y, 0), Channel(hue, 5, y, 1), Channel(hue, 5, y, 2)}; };
+  // Each row samples its middle: hue 0.05 at the bottom, 5.95 at the top.
+  EXPECT_EQ(rgb(59), std::tuple(255, 12, 0));   // red, a touch towards yellow
+  EXPECT_EQ(rgb(0), std::tuple(255, 0, 13));    // magenta almost back to red
+  EXPECT_EQ(rgb(29), std::tuple(0, 242, 255));  // cyan (hue 3), a touch towards blue
+  const Image white = FadeWhite(64), black = FadeBlack(64);
+  EXPECT_GT(Channel(white, 0, 10, 3), 250);
+  EXPECT_LT(Channel(white, 63, 10, 3), 5);
+  EXPECT_EQ(Channel(white, 63, 10, 0), 255);
+  EXPECT_LT(Channel(black, 10, 0, 3), 5);
+  EXPECT_GT(Channel(black, 10, 63, 3), 250);
+  EXPECT_EQ(Channel(black, 10, 63, 0), 0);
 }
 
 TEST(Textures, SeedsChangeTheNoise) { EXPECT_NE(GrassNoise(32, 1).rgba, GrassNoise(32, 2).rgba); }
