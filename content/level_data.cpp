@@ -1,10 +1,13 @@
 #include "content/level_data.h"
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <initializer_list>
 
+#include "engine/core/json_input.h"
 #include "engine/core/log.h"
 
 #ifndef FH_ASSETS_DIR
@@ -15,57 +18,281 @@ namespace content {
 namespace {
 
 using nlohmann::json;
+namespace lim = level_limits;
 
 constexpr float kDefaultLimit = 60.f;
 
-bool ReadVec3(const json& j, eng::Vec3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
-  }
-  out = eng::Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-  return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
-}
-
-bool ReadSpot(const json& j, Spot& out, std::string* error, const std::string& where) {
-  if (!j.is_object() || !j.contains("pos") || !ReadVec3(j["pos"], out.position)) {
-    *error = where + ": needs \"pos\": [x, y, z]";
-    return false;
-  }
-  out.yaw = j.value("yaw", 0.f);
-  return true;
-}
-
-bool ReadPoints(const json& j, const char* key, std::vector<eng::Vec3>& out, std::string* error,
-                const std::string& where) {
-  if (!j.contains(key)) return true;
-  if (!j[key].is_array()) {
-    *error = where + ": \"" + key + "\" must be a list of [x, y, z]";
-    return false;
-  }
-  for (const json& p : j[key]) {
-    eng::Vec3 v;
-    if (!ReadVec3(p, v)) {
-      *error = where + ": \"" + key + "\" has an entry that is not [x, y, z]";
-      return false;
+// Every field of a level file is read through Reader, which checks its kind and
+// bounds. A field of the wrong kind makes the file bad (the caller then uses the
+// built-in layout), with the level and the field in the reason; a value out of
+// bounds is cut to them, with a warning naming the file, the level and the field.
+class Reader {
+ public:
+  explicit Reader(std::string_view source) : source_(source) {}
+  ~Reader() {
+    if (warnings_ > lim::kMaxWarnings) {
+      eng::LogWarning(eng::Cat("Level file ", source_, ": ", warnings_ - lim::kMaxWarnings, " more values cut"));
     }
-    out.push_back(v);
   }
+
+  void AtScene() { where_ = "scene"; }
+  void AtLevel(std::size_t index, std::string_view name) {
+    where_ = eng::Cat("levels[", index, "]");
+    if (!name.empty()) where_ += " " + eng::json_input::QuoteShort(name, 24);
+  }
+
+  const std::string& error() const { return error_; }
+
+  enum class Kind { Number, Text, List, Object };
+
+  // The one checked accessor: the member `field` of `obj` (named `path` in
+  // messages), null when absent. A member of another kind is an error (false).
+  bool Member(const json& obj, std::string_view field, const std::string& path, Kind kind, const json** out) {
+    *out = nullptr;
+    const auto it = obj.find(field);
+    if (it == obj.end()) return true;
+    const bool fits = kind == Kind::Number ? it->is_number()
+                      : kind == Kind::Text ? it->is_string()
+                      : kind == Kind::List ? it->is_array()
+                                           : it->is_object();
+    if (!fits) return Fail(path, eng::Cat("expected ", KindName(kind), ", found ", eng::json_input::Describe(*it)));
+    *out = &*it;
+    return true;
+  }
+
+  bool Fail(const std::string& path, std::string_view what) {
+    if (error_.empty()) error_ = eng::Cat(where_, path.empty() ? "" : ", field \"" + path + "\"", ": ", what);
+    return false;
+  }
+
+  void Cut(const std::string& path, std::string_view what) {
+    Warn(eng::Cat(", field \"", path, "\": ", what));
+  }
+
+  // Fields this reader does not know are named, so a misspelt one is found.
+  void Unknown(const json& obj, const std::string& prefix, std::initializer_list<std::string_view> known) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool listed = false;
+      for (std::string_view k : known) listed = listed || it.key() == k;
+      if (listed) continue;
+      Warn(eng::Cat(prefix.empty() ? "" : ", in \"" + prefix + "\"", ": unknown field ",
+                    eng::json_input::QuoteShort(it.key()), " ignored"));
+    }
+  }
+
+  // A number within [lo, hi]; *present false when the field is absent.
+  bool Number(const json& obj, std::string_view field, const std::string& path, double lo, double hi, float* out,
+              bool* present = nullptr) {
+    const json* v = nullptr;
+    if (!Member(obj, field, path, Kind::Number, &v)) return false;
+    if (present) *present = v != nullptr;
+    if (!v) return true;
+    *out = Clamp(v->get<double>(), path, lo, hi);
+    return true;
+  }
+
+  // Degrees, any amount, taken modulo 360 (nothing is lost by turning round).
+  bool Yaw(const json& obj, const std::string& prefix, float* out) {
+    const json* v = nullptr;
+    if (!Member(obj, "yaw", prefix + ".yaw", Kind::Number, &v)) return false;
+    if (!v) return true;
+    double deg = std::fmod(v->get<double>(), 360.0);
+    if (!std::isfinite(deg)) return Fail(prefix + ".yaw", "not a finite number");
+    if (deg < 0) deg += 360.0;
+    *out = deg >= 360.0 ? 0.f : static_cast<float>(deg);
+    return true;
+  }
+
+  bool Text(const json& obj, std::string_view field, const std::string& path, std::size_t maxBytes,
+            std::string* out) {
+    const json* v = nullptr;
+    if (!Member(obj, field, path, Kind::Text, &v)) return false;
+    if (!v) return true;
+    const std::string& s = v->get_ref<const std::string&>();
+    if (s.size() <= maxBytes) {
+      *out = s;
+      return true;
+    }
+    // The parser has checked the UTF-8: back off to the start of a character.
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    *out = s.substr(0, end);
+    Cut(path, eng::Cat(s.size(), " bytes long; cut to ", end));
+    return true;
+  }
+
+  // [x, y, z], each coordinate within the world bounds.
+  bool Point(const json& v, const std::string& path, eng::Vec3* out) {
+    if (!v.is_array() || v.size() != 3) {
+      return Fail(path, eng::Cat("expected [x, y, z], found ", eng::json_input::Describe(v)));
+    }
+    for (int i = 0; i < 3; ++i) {
+      const json& c = v[static_cast<std::size_t>(i)];
+      const std::string axisPath = eng::Cat(path, "[", i, "]");
+      if (!c.is_number()) return Fail(axisPath, eng::Cat("expected a number, found ", eng::json_input::Describe(c)));
+      (*out)[i] = Clamp(c.get<double>(), axisPath, -lim::kMaxCoordinate, lim::kMaxCoordinate);
+    }
+    return true;
+  }
+
+  // {"pos": [x, y, z], "yaw": degrees} (plus `extra` fields the caller reads).
+  bool SpotAt(const json& v, const std::string& path, Spot* out, std::initializer_list<std::string_view> known) {
+    if (!v.is_object()) return Fail(path, eng::Cat("expected {\"pos\": [x, y, z]}, found ", eng::json_input::Describe(v)));
+    const json* pos = nullptr;
+    if (!Member(v, "pos", path + ".pos", Kind::List, &pos)) return false;
+    if (!pos) return Fail(path + ".pos", "missing");
+    if (!Point(*pos, path + ".pos", &out->position)) return false;
+    if (!Yaw(v, path, &out->yaw)) return false;
+    Unknown(v, path, known);
+    return true;
+  }
+
+  // An optional spot field; *present false when absent. A required one that is
+  // absent is an error.
+  bool SpotField(const json& obj, std::string_view field, Spot* out, bool required, bool* present = nullptr,
+                 std::initializer_list<std::string_view> known = {"pos", "yaw"}) {
+    const std::string path(field);
+    const json* v = nullptr;
+    if (!Member(obj, field, path, Kind::Object, &v)) return false;
+    if (present) *present = v != nullptr;
+    if (!v) return required ? Fail(path, "missing") : true;
+    return SpotAt(*v, path, out, known);
+  }
+
+  // A list of [x, y, z], at most maxCount kept.
+  bool Points(const json& obj, std::string_view field, std::size_t maxCount, std::vector<eng::Vec3>* out) {
+    const std::string path(field);
+    const json* list = nullptr;
+    if (!Member(obj, field, path, Kind::List, &list)) return false;
+    if (!list) return true;
+    const std::size_t kept = Kept(*list, path, maxCount);
+    out->reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      eng::Vec3 p(0.f);
+      if (!Point((*list)[i], eng::Cat(path, "[", i, "]"), &p)) return false;
+      out->push_back(p);
+    }
+    return true;
+  }
+
+  // A list of spots, at most maxCount kept.
+  bool Spots(const json& obj, std::string_view field, std::size_t maxCount, std::vector<Spot>* out) {
+    const std::string path(field);
+    const json* list = nullptr;
+    if (!Member(obj, field, path, Kind::List, &list)) return false;
+    if (!list) return true;
+    const std::size_t kept = Kept(*list, path, maxCount);
+    out->reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      Spot s;
+      if (!SpotAt((*list)[i], eng::Cat(path, "[", i, "]"), &s, {"pos", "yaw"})) return false;
+      out->push_back(s);
+    }
+    return true;
+  }
+
+  std::size_t Kept(const json& list, const std::string& path, std::size_t maxCount) {
+    if (list.size() <= maxCount) return list.size();
+    Cut(path, eng::Cat(list.size(), " entries; only the first ", maxCount, " kept"));
+    return maxCount;
+  }
+
+ private:
+  static const char* KindName(Kind kind) {
+    switch (kind) {
+      case Kind::Number: return "a number";
+      case Kind::Text: return "a string";
+      case Kind::List: return "a list";
+      case Kind::Object: return "an object";
+    }
+    return "";
+  }
+
+  float Clamp(double v, const std::string& path, double lo, double hi) {
+    // Parsed numbers are finite except an overflowing literal ("1e999").
+    if (!(v >= lo)) {
+      Cut(path, eng::Cat(v, " is below ", lo, "; using ", lo));
+      return static_cast<float>(lo);
+    }
+    if (v > hi) {
+      Cut(path, eng::Cat(v, " is above ", hi, "; using ", hi));
+      return static_cast<float>(hi);
+    }
+    return static_cast<float>(v);
+  }
+
+  void Warn(std::string_view what) {
+    if (++warnings_ > lim::kMaxWarnings) return;
+    eng::LogWarning(eng::Cat("Level file ", source_, ", ", where_, what));
+  }
+
+  std::string source_;
+  std::string where_ = "scene";
+  std::string error_;
+  int warnings_ = 0;
+};
+
+bool ReadLevel(Reader& r, const json& l, std::size_t index, LevelLayout* level) {
+  r.AtLevel(index, "");
+  if (!l.is_object()) return r.Fail("", eng::Cat("expected an object, found ", eng::json_input::Describe(l)));
+  level->name = eng::Cat("Level", index + 1);
+  if (!r.Text(l, "name", "name", lim::kMaxNameBytes, &level->name)) return false;
+  r.AtLevel(index, level->name);
+  bool hasLimit = false;
+  float limit = 0.f;
+  if (!r.Number(l, "timeLimit", "timeLimit", lim::kMinTimeLimit, lim::kMaxTimeLimit, &limit, &hasLimit)) return false;
+  if (hasLimit) level->timeLimit = limit;
+  if (!r.SpotField(l, "tractor", &level->tractor, true)) return false;
+  bool hasAttach = false;
+  if (!r.SpotField(l, "attach", &level->attach, false, &hasAttach)) return false;
+  if (!hasAttach) level->attach = level->tractor;
+  if (!r.SpotField(l, "goal", &level->goal, true, nullptr, {"pos", "yaw", "radius"})) return false;
+  const json& goal = *l.find("goal");
+  if (!r.Number(goal, "radius", "goal.radius", lim::kMinGoalRadius, lim::kMaxGoalRadius, &level->goalRadius)) {
+    return false;
+  }
+  if (!r.Points(l, "coins", lim::kMaxCoinsPerLevel, &level->coins)) return false;
+  if (!r.Points(l, "rings", lim::kMaxRingsPerLevel, &level->rings)) return false;
+  if (!r.Text(l, "objective", "objective", lim::kMaxTextBytes, &level->objective)) return false;
+  if (!r.Text(l, "hint", "hint", lim::kMaxTextBytes, &level->hint)) return false;
+  r.Unknown(l, "", {"name", "timeLimit", "tractor", "attach", "goal", "coins", "rings", "objective", "hint"});
   return true;
 }
 
-bool ReadSpots(const json& j, const char* key, std::vector<Spot>& out, std::string* error) {
-  if (!j.contains(key)) return true;
-  if (!j[key].is_array()) {
-    *error = std::string("\"") + key + "\" must be a list";
-    return false;
+std::optional<SceneLayout> Parse(Reader& r, const json& j) {
+  r.AtScene();
+  if (!j.is_object()) {
+    r.Fail("", eng::Cat("expected an object, found ", eng::json_input::Describe(j)));
+    return std::nullopt;
   }
-  for (std::size_t i = 0; i < j[key].size(); ++i) {
-    Spot s;
-    if (!ReadSpot(j[key][i], s, error, std::string(key) + "[" + std::to_string(i) + "]")) return false;
-    out.push_back(s);
+  SceneLayout out;
+  if (!r.Text(j, "scene", "scene", lim::kMaxNameBytes, &out.scene)) return std::nullopt;
+  bool hasMission = false;
+  float mission = 0.f;
+  if (!r.Number(j, "missionTimeLimit", "missionTimeLimit", lim::kMinTimeLimit, lim::kMaxTimeLimit, &mission,
+                &hasMission)) {
+    return std::nullopt;
   }
-  return true;
+  if (hasMission) out.missionTimeLimit = mission;
+  const json* levels = nullptr;
+  if (!r.Member(j, "levels", "levels", Reader::Kind::List, &levels)) return std::nullopt;
+  if (!levels || levels->empty()) {
+    r.Fail("levels", "needs at least one level");
+    return std::nullopt;
+  }
+  const std::size_t kept = r.Kept(*levels, "levels", lim::kMaxLevels);
+  out.levels.resize(kept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (!ReadLevel(r, (*levels)[i], i, &out.levels[i])) return std::nullopt;
+  }
+  r.AtScene();
+  if (!r.Spots(j, "trolleySpots", lim::kMaxSpots, &out.trolleySpots)) return std::nullopt;
+  if (!r.Spots(j, "tractorPickPoints", lim::kMaxSpots, &out.tractorPickPoints)) return std::nullopt;
+  if (!r.Spots(j, "pickupTruckPickPoints", lim::kMaxSpots, &out.pickupTruckPickPoints)) return std::nullopt;
+  if (!r.Points(j, "openWorldCoins", lim::kMaxOpenWorldCoins, &out.openWorldCoins)) return std::nullopt;
+  r.Unknown(j, "", {"scene", "missionTimeLimit", "levels", "trolleySpots", "tractorPickPoints",
+                    "pickupTruckPickPoints", "openWorldCoins"});
+  return out;
 }
 
 }  // namespace
@@ -75,75 +302,44 @@ std::filesystem::path AssetsDir() {
   return FH_ASSETS_DIR;
 }
 
-std::optional<SceneLayout> ParseSceneLayout(const std::string& text, std::string* error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    *error = "not a JSON object";
+std::optional<SceneLayout> ParseSceneLayout(std::string_view text, std::string* error, std::string_view source) {
+  std::string why;
+  std::optional<json> j = eng::json_input::Parse(text, {lim::kMaxFileBytes, lim::kMaxDepth}, &why);
+  if (!j) {
+    *error = why;
     return std::nullopt;
   }
-  SceneLayout out;
-  out.scene = j.value("scene", std::string());
-  if (j.contains("missionTimeLimit")) {
-    if (!j["missionTimeLimit"].is_number() || j["missionTimeLimit"].get<float>() <= 0) {
-      *error = "\"missionTimeLimit\" must be a number of seconds above 0";
-      return std::nullopt;
-    }
-    out.missionTimeLimit = j["missionTimeLimit"].get<float>();
-  }
-  if (!j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
-    *error = "\"levels\" must be a non-empty list";
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < j["levels"].size(); ++i) {
-    const json& l = j["levels"][i];
-    const std::string where = "levels[" + std::to_string(i) + "]";
-    if (!l.is_object()) {
-      *error = where + " is not an object";
-      return std::nullopt;
-    }
-    LevelLayout level;
-    level.name = l.value("name", "Level" + std::to_string(i + 1));
-    if (l.contains("timeLimit")) {
-      if (!l["timeLimit"].is_number() || !(l["timeLimit"].get<float>() > 0) ||
-          !std::isfinite(l["timeLimit"].get<float>())) {
-        *error = where + ": \"timeLimit\" must be a number of seconds above 0";
-        return std::nullopt;
-      }
-      level.timeLimit = l["timeLimit"].get<float>();
-    }
-    if (!ReadSpot(l.value("tractor", json()), level.tractor, error, where + ".tractor")) return std::nullopt;
-    level.attach = level.tractor;
-    if (l.contains("attach") && !ReadSpot(l["attach"], level.attach, error, where + ".attach")) return std::nullopt;
-    if (!ReadSpot(l.value("goal", json()), level.goal, error, where + ".goal")) return std::nullopt;
-    level.goalRadius = l["goal"].value("radius", 3.5f);
-    if (!(level.goalRadius > 0.5f && level.goalRadius < 50.f)) {
-      *error = where + ".goal: \"radius\" must be between 0.5 and 50";
-      return std::nullopt;
-    }
-    if (!ReadPoints(l, "coins", level.coins, error, where)) return std::nullopt;
-    if (!ReadPoints(l, "rings", level.rings, error, where)) return std::nullopt;
-    level.objective = l.value("objective", std::string());
-    level.hint = l.value("hint", std::string());
-    out.levels.push_back(std::move(level));
-  }
-  if (!ReadSpots(j, "trolleySpots", out.trolleySpots, error)) return std::nullopt;
-  if (!ReadSpots(j, "tractorPickPoints", out.tractorPickPoints, error)) return std::nullopt;
-  if (!ReadSpots(j, "pickupTruckPickPoints", out.pickupTruckPickPoints, error)) return std::nullopt;
-  if (!ReadPoints(j, "openWorldCoins", out.openWorldCoins, error, "scene")) return std::nullopt;
+  Reader r(source);
+  std::optional<SceneLayout> out = Parse(r, *j);
+  if (!out) *error = r.error();
   return out;
 }
 
 SceneLayout LoadSceneLayout(const std::string& file, const SceneLayout& fallback) {
   const std::filesystem::path path = AssetsDir() / "levels" / file;
+  // Only a regular file of a sane size is read: a FIFO or a device at the path
+  // must not hang or flood the game.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    eng::LogError(eng::Cat("Level file ", path.string(), " cannot be read; using the built-in layout"));
+    return fallback;
+  }
+  if (static_cast<uint64_t>(st.st_size) > lim::kMaxFileBytes) {
+    eng::LogError(eng::Cat("Level file ", path.string(), " is bad (longer than ", lim::kMaxFileBytes,
+                           " bytes); using the built-in layout"));
+    return fallback;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     eng::LogError(eng::Cat("Level file ", path.string(), " cannot be read; using the built-in layout"));
     return fallback;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  // One byte past the limit, so a file that grew since the check still fails it.
+  std::string text(lim::kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
   std::string error;
-  std::optional<SceneLayout> layout = ParseSceneLayout(ss.str(), &error);
+  std::optional<SceneLayout> layout = ParseSceneLayout(text, &error, path.string());
   if (!layout) {
     eng::LogError(eng::Cat("Level file ", path.string(), " is bad (", error, "); using the built-in layout"));
     return fallback;

@@ -1,11 +1,15 @@
 #pragma once
 // Level layouts read from the data files under assets/levels/: where the
 // tractor starts, where it attaches the trolley, the goal, coins and rings,
-// and each level's time limit. A bad or missing file is logged and the
-// built-in default layout is used, so the scene still plays.
+// and each level's time limit. The format and its bounds are described in
+// docs/level_format.md. A bad or missing file is logged and the built-in
+// default layout is used, so the scene still plays; a value out of its bounds
+// is cut to them with a warning.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,13 +45,38 @@ struct SceneLayout {
   std::vector<eng::Vec3> openWorldCoins;
 };
 
+// What a level file may hold (docs/level_format.md lists them too). Numbers
+// outside their range are cut to it and lists past their length are cut short,
+// each with a warning; texts are cut at a character boundary.
+namespace level_limits {
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+inline constexpr int kMaxDepth = 8;  // the format itself needs 5
+inline constexpr std::size_t kMaxLevels = 50;
+inline constexpr std::size_t kMaxCoinsPerLevel = 100;
+inline constexpr std::size_t kMaxRingsPerLevel = 20;
+inline constexpr std::size_t kMaxOpenWorldCoins = 300;
+inline constexpr std::size_t kMaxSpots = 20;  // each of the spot and pick point lists
+inline constexpr float kMaxCoordinate = 10000.f;  // metres, either sign, each axis
+inline constexpr float kMinTimeLimit = 1.f;
+inline constexpr float kMaxTimeLimit = 3600.f;
+inline constexpr float kMinGoalRadius = 0.5f;
+inline constexpr float kMaxGoalRadius = 50.f;
+inline constexpr std::size_t kMaxNameBytes = 64;   // "scene" and a level's "name"
+inline constexpr std::size_t kMaxTextBytes = 500;  // "objective" and "hint"
+// Warnings logged for one file; the rest are counted in one more line.
+inline constexpr int kMaxWarnings = 20;
+}  // namespace level_limits
+
 // The folder of the data files: $FARMHAUL_ASSETS, else the source tree's.
 std::filesystem::path AssetsDir();
 
 // Reads assets/levels/<file>; on any problem logs it and returns `fallback`.
 SceneLayout LoadSceneLayout(const std::string& file, const SceneLayout& fallback);
-// Parses the text of a layout file; nullopt (with `error` set) when it is bad.
-std::optional<SceneLayout> ParseSceneLayout(const std::string& text, std::string* error);
+// Parses the text of a layout file; nullopt (with `error` naming the level and
+// the field) when it is bad. Values cut to their bounds are logged as warnings
+// that name `source`, the level and the field.
+std::optional<SceneLayout> ParseSceneLayout(std::string_view text, std::string* error,
+                                            std::string_view source = "level data");
 
 // levelTimeLimits as the sequencer reads them: indexed by the level number
 // (index + 1), entry 0 for the open-world missions; levels without a limit

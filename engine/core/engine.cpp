@@ -502,6 +502,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) {
 void Prefs::SetInt(std::string_view key, int32_t v) { Engine::Current().prefs().SetInt(key, v); }
 void Prefs::SetFloat(std::string_view key, float v) { Engine::Current().prefs().SetFloat(key, v); }
 void Prefs::SetString(std::string_view key, std::string_view v) { Engine::Current().prefs().SetString(key, v); }
+int32_t Prefs::AddInt(std::string_view key, int64_t delta) { return Engine::Current().prefs().AddInt(key, delta); }
 bool Prefs::HasKey(std::string_view key) { return Engine::Current().prefs().HasKey(key); }
 void Prefs::DeleteKey(std::string_view key) { Engine::Current().prefs().DeleteKey(key); }
 void Prefs::Save() { Engine::Current().prefs().Save(); }

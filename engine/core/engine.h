@@ -300,6 +300,9 @@ class Prefs {
   static void SetInt(std::string_view key, int32_t v);
   static void SetFloat(std::string_view key, float v);
   static void SetString(std::string_view key, std::string_view v);
+  // Adds to a stored counter, held within the 32-bit range (see PrefStore::AddInt);
+  // the new value. Every add to a wallet, level key or other count goes through it.
+  static int32_t AddInt(std::string_view key, int64_t delta);
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void Save();

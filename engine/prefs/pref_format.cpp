@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_input.h"
 #include "engine/core/log.h"
 
 namespace eng::pref_format {
@@ -102,15 +103,11 @@ bool ParseFloatWord(const std::string& word, float* out) {
 }
 
 // Quoted, escaped and shortened key for error messages.
-std::string Quote(const std::string& key) {
-  std::string q = json(key).dump();
-  if (q.size() > 64) q = q.substr(0, 60) + "...\"";
-  return q;
-}
+std::string Quote(std::string_view key) { return json_input::QuoteShort(key, 60); }
 
 bool DecodeEntry(const std::string& key, const json& entry, PrefValue* out, std::string* why) {
   if (!entry.is_object() || entry.size() != 1) {
-    *why = Cat("entry ", Quote(key), " is not a one-member object");
+    *why = Cat("entry ", Quote(key), " is not a one-member object but ", json_input::Describe(entry));
     return false;
   }
   const auto member = entry.begin();
@@ -118,7 +115,7 @@ bool DecodeEntry(const std::string& key, const json& entry, PrefValue* out, std:
   const json& value = member.value();
   if (type == "int") {
     if (!value.is_number_integer()) {
-      *why = Cat("entry ", Quote(key), ": int value is not an integer");
+      *why = Cat("entry ", Quote(key), ": int value is not an integer but ", json_input::Describe(value));
       return false;
     }
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
@@ -139,7 +136,7 @@ bool DecodeEntry(const std::string& key, const json& entry, PrefValue* out, std:
         *why = Cat("entry ", Quote(key), ": float value out of range");
         return false;
       }
-    } else if (!value.is_string() || !ParseFloatWord(value.get<std::string>(), &f)) {
+    } else if (!value.is_string() || !ParseFloatWord(value.get_ref<const std::string&>(), &f)) {
       *why = Cat("entry ", Quote(key), ": float value is not a number, \"inf\", \"-inf\", \"nan\" or 0x bits");
       return false;
     }
@@ -148,10 +145,10 @@ bool DecodeEntry(const std::string& key, const json& entry, PrefValue* out, std:
   }
   if (type == "string") {
     if (!value.is_string()) {
-      *why = Cat("entry ", Quote(key), ": string value is not a string");
+      *why = Cat("entry ", Quote(key), ": string value is not a string but ", json_input::Describe(value));
       return false;
     }
-    *out = value.get<std::string>();
+    *out = value.get_ref<const std::string&>();
     return true;
   }
   *why = Cat("entry ", Quote(key), " has unknown type ", Quote(type));
@@ -207,40 +204,47 @@ std::string Encode(const PrefMap& values) {
   return out;
 }
 
-std::optional<PrefMap> Decode(std::string_view text, std::string* why) {
-  json doc;
-  try {
-    // Parses the whole text: trailing bytes or a missing closing brace both fail,
-    // which is what catches a truncated write.
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    *why = Cat("not valid JSON: ", e.what());
-    return std::nullopt;
-  }
+std::optional<PrefMap> Decode(std::string_view text, std::string* why, Dropped* dropped) {
+  // Whole text or nothing: trailing bytes (a NUL included) or a missing closing
+  // brace both fail, which is what catches a truncated write.
+  std::optional<json> parsed = json_input::Parse(text, {kMaxBytes, kMaxDepth}, why);
+  if (!parsed) return std::nullopt;
+  const json& doc = *parsed;
   if (!doc.is_object() || doc.size() != 3 || !doc.contains("format") || !doc.contains("version") ||
       !doc.contains("prefs")) {
     *why = "expected an object with exactly \"format\", \"version\" and \"prefs\"";
     return std::nullopt;
   }
-  if (!doc["format"].is_string() || doc["format"].get<std::string>() != kFormatName) {
+  const json& format = *doc.find("format");
+  if (!format.is_string() || format.get_ref<const std::string&>() != kFormatName) {
     *why = "\"format\" is not \"farmhaul-prefs\"";
     return std::nullopt;
   }
-  const json& version = doc["version"];
-  if (!version.is_number_integer() || version.get<int64_t>() != kVersion) {
-    *why = Cat("unsupported \"version\" ", version.dump());
+  const json& version = *doc.find("version");
+  const bool knownVersion = version.is_number_unsigned()  ? version.get<uint64_t>() == kVersion
+                            : version.is_number_integer() ? version.get<int64_t>() == kVersion
+                                                          : false;
+  if (!knownVersion) {
+    *why = Cat("unsupported \"version\": ", json_input::Describe(version));
     return std::nullopt;
   }
-  const json& prefs = doc["prefs"];
+  const json& prefs = *doc.find("prefs");
   if (!prefs.is_object()) {
-    *why = "\"prefs\" is not an object";
+    *why = Cat("\"prefs\" is not an object but ", json_input::Describe(prefs));
     return std::nullopt;
   }
   PrefMap values;
-  for (const auto& [key, entry] : prefs.items()) {
+  for (auto it = prefs.begin(); it != prefs.end(); ++it) {
     PrefValue value;
-    if (!DecodeEntry(key, entry, &value, why)) return std::nullopt;
-    values.emplace(key, std::move(value));
+    std::string reason;
+    if (!DecodeEntry(it.key(), it.value(), &value, &reason)) {
+      if (dropped) {
+        ++dropped->count;
+        if (dropped->reasons.size() < Dropped::kListed) dropped->reasons.push_back(std::move(reason));
+      }
+      continue;
+    }
+    values.emplace(it.key(), std::move(value));
   }
   return values;
 }

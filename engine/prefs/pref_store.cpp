@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/atomic_file.h"
 #include "engine/prefs/pref_format.h"
+#include "engine/prefs/saturating.h"
 
 namespace eng {
 namespace {
@@ -59,6 +60,19 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& bytes) {
   return ok;
 }
 
+// Writes `bytes` to the first free "<file>.corrupt[.N]"; its path, or empty (errno
+// says why).
+std::filesystem::path CopyAside(const std::filesystem::path& file, const std::string& bytes) {
+  for (int n = 0; n < kMaxAsideCopies; ++n) {
+    const std::filesystem::path aside = AsidePath(file, n);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    if (WriteNewFile(aside, bytes)) return aside;
+    break;
+  }
+  return {};
+}
+
 enum class ReadResult { Ok, Absent, Failed };
 
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::string* why) {
@@ -76,11 +90,20 @@ ReadResult ReadWholeFile(const std::filesystem::path& path, std::string* bytes, 
     ::close(fd);
     return ReadResult::Failed;
   }
+  // Nothing the game writes comes near the limit; a file past it is refused
+  // before it is read whole.
+  const auto tooLong = [&] {
+    *why = Cat("longer than ", pref_format::kMaxBytes, " bytes");
+    ::close(fd);
+    return ReadResult::Failed;
+  };
+  if (static_cast<uint64_t>(st.st_size) > pref_format::kMaxBytes) return tooLong();
   bytes->clear();
   char buf[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n == 0) break;
+    if (n > 0 && bytes->size() + static_cast<std::size_t>(n) > pref_format::kMaxBytes) return tooLong();
     if (n < 0) {
       if (errno == EINTR) continue;
       *why = std::strerror(errno);
@@ -148,13 +171,36 @@ bool PrefStore::Load() {
     case ReadResult::Ok:
       break;
   }
-  std::optional<PrefMap> decoded = pref_format::Decode(bytes, &why);
+  pref_format::Dropped dropped;
+  std::optional<PrefMap> decoded = pref_format::Decode(bytes, &why, &dropped);
   if (!decoded) {
     KeepAside(bytes, true, Cat("is corrupt (", why, ")"));
     return false;
   }
   values_ = std::move(*decoded);
-  return true;
+  if (dropped.count == 0) return true;
+
+  // One bad entry costs that entry only. The file stays in place until the next
+  // save rewrites it without the bad entries; a copy of it is kept aside first.
+  for (const std::string& reason : dropped.reasons) {
+    LogError(Cat("Preferences file ", file_.string(), ": dropped ", reason));
+  }
+  if (dropped.count > dropped.reasons.size()) {
+    LogError(Cat("Preferences file ", file_.string(), ": dropped ", dropped.count - dropped.reasons.size(),
+                 " more bad entries"));
+  }
+  const std::string head =
+      Cat("Preferences file ", file_.string(), " had ", dropped.count, dropped.count == 1 ? " bad entry" : " bad entries",
+          "; kept the other ", values_.size());
+  const std::filesystem::path aside = CopyAside(file_, bytes);
+  if (!aside.empty()) {
+    LogError(Cat(head, "; the file as it was is copied to ", aside.string()));
+  } else {
+    guardBadFile_ = true;
+    LogError(Cat(head, "; cannot keep a copy of it (", std::strerror(errno), "); not saving over it"));
+  }
+  dirty_ = true;
+  return false;
 }
 
 bool PrefStore::KeepAside(const std::string& bytes, bool haveBytes, std::string_view why) {
@@ -171,16 +217,11 @@ bool PrefStore::KeepAside(const std::string& bytes, bool haveBytes, std::string_
   // Could not move it (read-only directory, say). A copy still protects the data,
   // since the next save may then replace the original.
   if (haveBytes) {
-    for (int n = 0; n < kMaxAsideCopies; ++n) {
-      const std::filesystem::path aside = AsidePath(file_, n);
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
-      if (WriteNewFile(aside, bytes)) {
-        LogError(Cat(head, "; cannot move it (", renameError, "), copied to ", aside.string(),
-                     "; starting from defaults"));
-        return true;
-      }
-      break;
+    const std::filesystem::path aside = CopyAside(file_, bytes);
+    if (!aside.empty()) {
+      LogError(Cat(head, "; cannot move it (", renameError, "), copied to ", aside.string(),
+                   "; starting from defaults"));
+      return true;
     }
   }
   guardBadFile_ = true;
@@ -227,6 +268,17 @@ std::string PrefStore::GetString(std::string_view key, std::string_view def) con
 void PrefStore::SetInt(std::string_view key, int32_t v) { Put(key, v); }
 
 void PrefStore::SetFloat(std::string_view key, float v) { Put(key, v); }
+
+int32_t PrefStore::AddInt(std::string_view key, int64_t delta) {
+  const int32_t before = GetInt(key, 0);
+  const int32_t after = SaturatingAdd(before, delta);
+  if (int64_t{after} - before != delta) {
+    LogWarning(Cat("Counter \"", pref_format::SanitizeUtf8(key), "\" is held at ", after, ": adding ", delta, " to ",
+                   before, " would pass the 32-bit limit"));
+  }
+  Put(key, after);
+  return after;
+}
 
 void PrefStore::SetString(std::string_view key, std::string_view v) {
   if (pref_format::IsValidUtf8(v)) {

@@ -5,7 +5,9 @@
 // atomically (write "<file>.tmp", fsync, rename, fsync the directory), so a kill at
 // any moment leaves either the old or the new file, never a mix. A file that cannot
 // be read or parsed is moved aside to "<file>.corrupt[.N]" before anything else can
-// write over it, and the store starts empty.
+// write over it, and the store starts empty. A whole file with a few bad entries
+// (a value that does not fit its type) loses those entries only: they are logged,
+// a copy of the file is kept aside and the other entries load.
 //
 // On disk it is a small JSON document, one entry per line:
 //   {
@@ -19,6 +21,8 @@
 //   }
 // Floats are written in their shortest exact form; infinities and NaNs as their bit
 // pattern in a string ("0x7f800000"), so every float reads back bit for bit.
+// The file is that document and nothing else: trailing bytes (a NUL included),
+// nesting deeper than 8 levels and files over 16 MiB are refused as corrupt.
 //
 // Main thread only, like the rest of the object model.
 #include <cstddef>
@@ -39,7 +43,10 @@ class PrefStore {
 
   // Replaces the contents with the file's. Absent file: empty store, true.
   // Unreadable or corrupt file: error log naming it, file kept aside, empty store,
-  // false. A leftover "<file>.tmp" from an interrupted save is removed.
+  // false. Bad entries in a whole file: each logged, a copy of the file kept
+  // aside, the other entries loaded, the store dirty (so the next save writes the
+  // file without them), false. A leftover "<file>.tmp" from an interrupted save is
+  // removed. Files over pref_format::kMaxBytes are refused as unreadable.
   // With no file set this does nothing and returns true.
   bool Load();
 
@@ -54,6 +61,10 @@ class PrefStore {
   void SetInt(std::string_view key, int32_t v);
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);
+  // Adds to the int under `key` (absent or of another type: 0) and returns the new
+  // value. The sum is held within the 32-bit range, with a warning when it had to
+  // be: a counter at its limit stays there rather than wrapping round.
+  int32_t AddInt(std::string_view key, int64_t delta);
 
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);

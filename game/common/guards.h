@@ -18,7 +18,8 @@ inline eng::Rigidbody& BodyOf(eng::GameObject* object) { return BodyOf(eng::Ref<
 
 // The spot for a level index from a spot array, clamped to the last one with
 // a warning when the index runs past it (after the last level of a mode is
-// won); null with a warning when there is no spot at all.
+// won) and to the first one when it is negative (a damaged save); null with a
+// warning when there is no spot at all.
 eng::GameObject* SpotAt(const std::vector<eng::Ref<eng::GameObject>>& spots, int index, const char* arrayName);
 
 }  // namespace game

@@ -17,9 +17,9 @@ bool PrefKeys::IsSound_Mute() { return eng::Prefs::GetInt(Sound_Mute, 0) == 1; }
 void PrefKeys::Set_Sound(int val) { eng::Prefs::SetInt(Sound_Mute, val); }
 int PrefKeys::GetCar_Controls() { return eng::Prefs::GetInt(Rcc_Controls, 0); }
 void PrefKeys::SetCar_Controls(int val) { eng::Prefs::SetInt(Rcc_Controls, val); }
-void PrefKeys::SetCoins(int val) { eng::Prefs::SetInt(Coins, eng::Prefs::GetInt(Coins, 0) + val); }
+void PrefKeys::SetCoins(int val) { eng::Prefs::AddInt(Coins, val); }
 int PrefKeys::GetCoins() { return eng::Prefs::GetInt(Coins, 0); }
-void PrefKeys::SetDiamonds(int val) { eng::Prefs::SetInt(Diamonds, eng::Prefs::GetInt(Diamonds, 0) + val); }
+void PrefKeys::SetDiamonds(int val) { eng::Prefs::AddInt(Diamonds, val); }
 int PrefKeys::GetDiamonds() { return eng::Prefs::GetInt(Diamonds, 0); }
 
 const char* LevelKeyFor(int sceneValue) {

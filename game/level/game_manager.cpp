@@ -226,7 +226,14 @@ void GameManager::LevelWin() {
   Text_On = false;
   CollectCoins();
   if (const char* levelKey = LevelKeyFor(CurrentSceneIndex)) {
-    eng::Prefs::SetInt(levelKey, eng::Prefs::GetInt(levelKey, 0) + 1);
+    // A negative key (a damaged save) played the first level: winning it opens the
+    // second, as it would from 0.
+    if (eng::Prefs::GetInt(levelKey, 0) < 0) {
+      eng::LogWarning(eng::Cat("Level key ", levelKey, " = ", eng::Prefs::GetInt(levelKey, 0),
+                               " is negative; the first level was played, so the key becomes 1"));
+      eng::Prefs::SetInt(levelKey, 0);
+    }
+    eng::Prefs::AddInt(levelKey, 1);
     eng::Prefs::Save();
     eng::LogError(eng::Cat("CurrentSceneIndex:", CurrentSceneIndex));
   }

@@ -1,6 +1,7 @@
 // The wallet's payments in a gameplay scene and the coin counters' count-up.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/foundation/pref_keys.h"
@@ -9,12 +10,12 @@
 namespace game {
 
 void GameManager::CollectCoins() {
-  eng::Prefs::SetInt(keys::kCoin, eng::Prefs::GetInt(keys::kCoin, 0) + 500);
+  eng::Prefs::AddInt(keys::kCoin, 500);
   StartCoroutine(UpdateTextCoroutine());
 }
 
 void GameManager::CollectCoins_OpenWorld() {
-  eng::Prefs::SetInt(keys::kCoin, eng::Prefs::GetInt(keys::kCoin, 0) + 10);
+  eng::Prefs::AddInt(keys::kCoin, 10);
   StartCoroutine(UpdateTextCoroutine());
 }
 
@@ -39,7 +40,10 @@ eng::Routine GameManager::UpdateTextCoroutine() {
     const int balance = eng::Prefs::GetInt(keys::kCoin, 0);
     const float t = std::clamp(elapsed / duration, 0.f, 1.f);
     const float product = static_cast<float>(balance) * t;
-    SetCoinTexts(static_cast<int>(std::nearbyint(product)));
+    // A wallet near the 32-bit limit rounds up to 2^31 as a float, one past the
+    // largest int.
+    const float shown = std::nearbyint(product);
+    SetCoinTexts(shown >= 2147483648.f ? std::numeric_limits<int>::max() : static_cast<int>(shown));
     co_await eng::NextFrame();
   }
   SetCoinTexts(eng::Prefs::GetInt(keys::kCoin, 0));

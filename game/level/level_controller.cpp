@@ -50,7 +50,7 @@ void LevelController::Levelwin() {
   }
   if (SoundManager::Instance) SoundManager::Instance->LevelWinClip->Play();
   gm.LevelWin();
-  eng::Prefs::SetInt(keys::kCoin, eng::Prefs::GetInt(keys::kCoin, 0) + 100);
+  eng::Prefs::AddInt(keys::kCoin, 100);
 }
 
 void LevelController::LevelEndingPoint() {

@@ -1,5 +1,6 @@
 #include "game/level/level_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -53,12 +54,18 @@ void LevelManager::Levels_ToPlay() {
       int key = eng::Prefs::GetInt(levelKey, 0);
       // After the last level of a mode is won the key runs past the end:
       // play the last level again rather than none (the key stays as saved).
+      // Only a damaged save holds a negative key: play the first level.
       if (key >= count) {
         if (i == 0) {
           eng::LogWarning(eng::Cat("Level key ", levelKey, " = ", key, " is past the last of ", count,
                                    " levels; playing the last level"));
         }
         key = count - 1;
+      } else if (key < 0) {
+        if (i == 0) {
+          eng::LogWarning(eng::Cat("Level key ", levelKey, " = ", key, " is negative; playing the first level"));
+        }
+        key = 0;
       }
       if (i == key) {
         CurrentLevel = i;
@@ -114,6 +121,9 @@ void LevelManager::Update() {
 }
 
 std::string LevelManager::FormatTime(float seconds) {
+  // Level files bound the limits; this keeps any other value (a script's, a NaN)
+  // from overflowing the conversion to int.
+  seconds = std::isnan(seconds) ? 0.f : std::clamp(seconds, 0.f, 1e6f);
   const int minutes = static_cast<int>(std::floor(seconds / 60.f));
   const int secs = static_cast<int>(std::floor(std::fmod(seconds, 60.f)));
   char buf[32];

@@ -108,11 +108,30 @@ void CarController::ResetVehicle() {
   if (eng::phys::Vehicle* v = vehicle()) v->Reset();
 }
 
+void CarController::SetDriver(eng::Component* driver) {
+  CarDriver* seat = dynamic_cast<CarDriver*>(driver);
+  if (driver && !seat) {
+    eng::LogError(eng::Cat("CarController on '", gameObject()->name(), "': '", driver->gameObject()->name(),
+                           "' cannot drive (it is not a car driver)"));
+    return;
+  }
+  driver_ = driver;
+  driverSeat_ = seat;
+}
+
+void CarController::ReleaseDriver(const eng::Component* driver) {
+  if (driver_.get() == driver) SetDriver(nullptr);
+}
+
+bool CarController::HasDriver() const { return driver_ && driverSeat_; }
+
+float CarController::SteerLock() const { return std::max(tuning.maxSteerAngle, 0.f); }
+
 void CarController::FixedUpdate() {
   eng::phys::Vehicle* v = vehicle();
   if (!v) return;
   if (canControl) {
-    const DriveAxes in = DrivingInput::Combined();
+    const DriveAxes in = HasDriver() ? driverSeat_->Drive(*this) : DrivingInput::Combined();
     throttleInput = std::clamp(in.throttle, -1.f, 1.f);
     brakeInput = std::clamp(in.brake, 0.f, 1.f);
     steerInput = std::clamp(in.steer, -1.f, 1.f);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/components/rigidbody.h"
 #include "engine/physics/vehicle.h"
+#include "services/vehicle/driving_input.h"
 
 namespace svc {
 
@@ -14,6 +15,17 @@ struct WheelSetup {
   bool steer = false;
   bool drive = false;
   float radius = 0.5f;
+};
+
+class CarController;
+
+// Something other than the player at a car's wheel (the reference path
+// driver, an AI opponent): while one is attached and alive, the car takes its
+// throttle, brake and steer instead of the player's.
+class CarDriver {
+ public:
+  virtual ~CarDriver() = default;
+  virtual DriveAxes Drive(const CarController& car) = 0;
 };
 
 class CarController : public eng::Component {
@@ -44,6 +56,14 @@ class CarController : public eng::Component {
   // After a teleport: forget suspension, steering and gearbox state.
   void ResetVehicle();
 
+  // `driver` is a component that is also a CarDriver; null hands the wheel
+  // back to the player. ReleaseDriver(d) does that only while d holds it.
+  void SetDriver(eng::Component* driver);
+  void ReleaseDriver(const eng::Component* driver);
+  bool HasDriver() const;
+  // Wheel angle (rad) that full steer gives at the current speed.
+  float SteerLock() const;
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -59,6 +79,8 @@ class CarController : public eng::Component {
   void Create();
   eng::phys::VehicleId vehicle_;
   eng::Ref<eng::Rigidbody> body_;
+  eng::Ref<eng::Component> driver_;
+  CarDriver* driverSeat_ = nullptr;
 };
 
 }  // namespace svc

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "game/level/game_manager.h"
@@ -30,6 +31,29 @@ TEST_F(CoinsTest, PaymentsAddToTheWalletAndEveryCounterShowsTheSame) {
   EXPECT_EQ(eng::Prefs::GetInt("coin"), 517);
   EXPECT_EQ(Shown(0), "517");
   EXPECT_EQ(Shown(1), "517");
+}
+
+TEST_F(CoinsTest, PaymentsStopAtTheLimitInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  gm->duration = 0.f;
+  eng::Prefs::SetInt("coin", kMax - 200);
+  gm->CollectCoins();
+  EXPECT_EQ(eng::Prefs::GetInt("coin"), kMax);
+  EXPECT_EQ(Shown(), std::to_string(kMax));
+  gm->CollectCoins_OpenWorld();
+  EXPECT_EQ(eng::Prefs::GetInt("coin"), kMax);
+  EXPECT_EQ(LogLines("Counter \"coin\" is held at 2147483647"), 2);
+}
+
+TEST_F(CoinsTest, CountUpOfAFullWalletStaysInRange) {
+  // float(2^31 - 1) rounds up to 2^31, which no int holds.
+  eng::Prefs::SetInt("coin", std::numeric_limits<int>::max());
+  gm->UpdateTextGradually();
+  for (int i = 0; i < 70; ++i) {
+    Frames(1);
+    EXPECT_GE(std::stoll(Shown()), 0);
+  }
+  EXPECT_EQ(Shown(), "2147483647");
 }
 
 TEST_F(CoinsTest, ZeroDurationWritesTheBalanceAtOnceWithoutWaitingAFrame) {

@@ -1,4 +1,7 @@
 #include "game/foundation/pref_keys.h"
+
+#include <limits>
+
 #include "game/level/game_manager.h"
 #include "tests/game/game_test_support.h"
 
@@ -32,6 +35,12 @@ TEST_F(FoundationTest, KeyNamesDifferFromTheirFieldsAndCountersAdd) {
   PrefKeys::SetCoins(7);
   EXPECT_EQ(PrefKeys::GetCoins(), 12);
   EXPECT_EQ(eng::Prefs::GetInt("coin"), 0) << "the wallet is a different key";
+  PrefKeys::SetDiamonds(std::numeric_limits<int>::max());
+  PrefKeys::SetDiamonds(1);
+  EXPECT_EQ(PrefKeys::GetDiamonds(), std::numeric_limits<int>::max()) << "held at the limit";
+  PrefKeys::SetCoins(std::numeric_limits<int>::min());
+  PrefKeys::SetCoins(std::numeric_limits<int>::min());
+  EXPECT_EQ(PrefKeys::GetCoins(), std::numeric_limits<int>::min());
   EXPECT_EQ(PrefKeys::GetCar_Controls(), 0);
   PrefKeys::SetCar_Controls(1);
   EXPECT_EQ(eng::Prefs::GetInt("Rcc_Controls"), 1);

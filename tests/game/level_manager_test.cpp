@@ -1,5 +1,7 @@
 #include "game/level/level_manager.h"
 
+#include <limits>
+
 #include "game/level/game_manager.h"
 #include "tests/game/game_test_support.h"
 
@@ -11,7 +13,9 @@ TEST(LevelTimerText, MinutesAndSecondsBothAtLeastTwoDigits) {
     float seconds;
     const char* text;
   } cases[] = {{75.5f, "01:15"}, {60.f, "01:00"}, {59.99f, "00:59"}, {0.f, "00:00"}, {0.4f, "00:00"},
-               {9.f, "00:09"},   {600.f, "10:00"}, {3599.9f, "59:59"}, {6000.f, "100:00"}};
+               {9.f, "00:09"},   {600.f, "10:00"}, {3599.9f, "59:59"}, {6000.f, "100:00"},
+               // Nothing a level file can hold; other sources must not overflow the text.
+               {1e30f, "16666:40"}, {-5.f, "00:00"}, {std::numeric_limits<float>::quiet_NaN(), "00:00"}};
   for (const auto& c : cases) EXPECT_EQ(LevelManager::FormatTime(c.seconds), c.text) << c.seconds;
 }
 
@@ -70,13 +74,43 @@ TEST_F(LevelManagerTest, KeyPastTheLastLevelPlaysTheLastOneAndKeepsTheKey) {
   EXPECT_EQ(LogLines("past the last of 3 levels"), 1);
 }
 
-TEST_F(LevelManagerTest, NegativeKeyMatchesNoLevel) {
-  eng::Prefs::SetInt("SceneValue", 0);
-  eng::Prefs::SetInt("Mode3UnlockLevels", -1);
-  Make(3, {});
+TEST_F(LevelManagerTest, NegativeKeyPlaysTheFirstLevelWithAWarningAndKeepsTheKey) {
+  for (int key : {-1, std::numeric_limits<int>::min()}) {
+    eng::log::Clear();
+    eng::Prefs::SetInt("SceneValue", 0);
+    eng::Prefs::SetInt("Mode3UnlockLevels", key);
+    Make(3, {10.f, 20.f, 30.f});
+    Frames(1);
+    EXPECT_TRUE(lm->Levels[0]->activeSelf()) << key;
+    EXPECT_FALSE(lm->Levels[1]->activeSelf()) << key;
+    EXPECT_EQ(lm->CurrentLevel, 1) << key;
+    EXPECT_EQ(lm->LevelNumber->text, "1") << key;
+    EXPECT_NEAR(lm->remainingTime, 20.f - 1.f / 60.f, 1e-3f) << key;
+    EXPECT_EQ(eng::Prefs::GetInt("Mode3UnlockLevels"), key);
+    EXPECT_EQ(LogLines("is negative; playing the first level"), 1) << key;
+    engine.Destroy(lm->gameObject());
+    for (const auto& l : lm->Levels) engine.Destroy(l.get());
+    Frames(1);
+  }
+}
+
+TEST_F(LevelManagerTest, WinRaisesTheKeyByOneUpToTheLimitAndANegativeKeyToOne) {
+  const struct {
+    int before, after;
+  } cases[] = {{0, 1}, {4, 5}, {-3, 1}, {std::numeric_limits<int>::min(), 1},
+               {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()},
+               {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+  eng::Prefs::SetInt("SceneValue", 1);  // no level starts by itself
+  GameManager* gm = MakeController();
   Frames(1);
-  for (const auto& l : lm->Levels) EXPECT_FALSE(l->activeSelf());
-  EXPECT_EQ(lm->CurrentLevel, 1);
+  gm->CurrentSceneIndex = 0;
+  for (const auto& c : cases) {
+    eng::Prefs::SetInt("Mode3UnlockLevels", c.before);
+    eng::Prefs::SetInt("coin", 0);
+    gm->LevelWin();
+    EXPECT_EQ(eng::Prefs::GetInt("Mode3UnlockLevels"), c.after) << c.before;
+    EXPECT_EQ(eng::Prefs::GetInt("coin"), 500) << c.before;
+  }
 }
 
 TEST_F(LevelManagerTest, OpenWorldAndMenuStartNoLevelAndNoCountdown) {

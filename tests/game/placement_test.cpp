@@ -99,6 +99,18 @@ TEST_F(PlacementTest, LevelIndexPastTheSpotsUsesTheLastSpotWithAWarning) {
   EXPECT_EQ(LogLines("has no spot for level index 9"), 1);
 }
 
+TEST_F(PlacementTest, NegativeLevelIndexUsesTheFirstSpotWithAWarning) {
+  eng::Prefs::SetInt("Mode2UnlockLevels", -4);
+  Frames(1);
+  gm->Tracketer->transform().SetPosition(eng::Vec3(1.f, 1.f, 1.f));
+  gm->Tracter_Position();
+  EXPECT_NEAR(glm::length(TractorAt() - eng::Vec3(0.f, 0.f, 0.f)), 0.f, 1e-4f);
+  EXPECT_EQ(LogLines("Level index -4 is negative; using the first spot of Tracker_Poisiton"), 1);
+  gm->Tracketer->transform().SetPosition(eng::Vec3(1.f, 1.f, 1.f));
+  gm->ResetTracter_Position();
+  EXPECT_NEAR(glm::length(TractorAt() - eng::Vec3(0.f, 0.f, 0.f)), 0.f, 1e-4f);
+}
+
 TEST_F(PlacementTest, MotionStopHoldsTheCurrentVehicleThenReleasesEveryRecord) {
   eng::Rigidbody* otherBody = nullptr;
   {

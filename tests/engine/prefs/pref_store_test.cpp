@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/prefs/pref_format.h"
 #include "tests/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -394,16 +398,11 @@ TEST_F(PrefStoreTest, CorruptFilesAreLoggedKeptAsideAndStartEmpty) {
       {"future version", "{\"format\": \"farmhaul-prefs\", \"version\": 2, \"prefs\": {}}"},
       {"extra member", "{\"format\": \"farmhaul-prefs\", \"version\": 1, \"prefs\": {}, \"x\": 0}"},
       {"prefs not an object", "{\"format\": \"farmhaul-prefs\", \"version\": 1, \"prefs\": []}"},
-      {"entry not an object", Document("\"a\": 5")},
-      {"entry with two types", Document("\"a\": {\"int\": 1, \"float\": 2}")},
-      {"unknown type", Document("\"a\": {\"bool\": true}")},
-      {"int with a fraction", Document("\"a\": {\"int\": 1.5}")},
-      {"int above range", Document("\"a\": {\"int\": 2147483648}")},
-      {"int below range", Document("\"a\": {\"int\": -2147483649}")},
-      {"int far above range", Document("\"a\": {\"int\": 18446744073709551615}")},
-      {"float out of range", Document("\"a\": {\"float\": 1e300}")},
-      {"float bad word", Document("\"a\": {\"float\": \"fast\"}")},
-      {"string not a string", Document("\"a\": {\"string\": 5}")},
+      {"NUL and garbage after the document", valid + std::string("\0\x01garbage}", 10)},
+      {"deep nesting in an entry",
+       Document("\"a\": {\"int\": " + std::string(50000, '[') + std::string(50000, ']') + "}")},
+      {"deep nesting in the version",
+       Cat("{\"format\": \"farmhaul-prefs\", \"version\": ", std::string(50000, '['), "}")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,6 +427,121 @@ TEST_F(PrefStoreTest, CorruptFilesAreLoggedKeptAsideAndStartEmpty) {
     EXPECT_TRUE(reloaded.Load());
     EXPECT_EQ(reloaded.GetInt("coins"), 1);
     EXPECT_EQ(ReadBytes(aside), c.bytes);
+  }
+}
+
+TEST_F(PrefStoreTest, BadEntriesAreDroppedTheRestKeptAndTheFileCopiedAside) {
+  const std::string good = "\"coin\": {\"int\": 120}, \"name\": {\"string\": \"Asha\"}";
+  const struct {
+    const char* name;
+    std::string bad;
+  } cases[] = {
+      {"entry not an object", "\"bad\": 5"},
+      {"entry with two types", "\"bad\": {\"int\": 1, \"float\": 2}"},
+      {"unknown type", "\"bad\": {\"bool\": true}"},
+      {"int with a fraction", "\"bad\": {\"int\": 1.5}"},
+      {"int as a string", "\"bad\": {\"int\": \"5\"}"},
+      {"int above range", "\"bad\": {\"int\": 2147483648}"},
+      {"int below range", "\"bad\": {\"int\": -2147483649}"},
+      {"int far above range", "\"bad\": {\"int\": 18446744073709551615}"},
+      {"float out of range", "\"bad\": {\"float\": 1e300}"},
+      {"float bad word", "\"bad\": {\"float\": \"fast\"}"},
+      {"float null", "\"bad\": {\"float\": null}"},
+      {"string not a string", "\"bad\": {\"string\": 5}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const fs::path caseFile = caseDir / "prefs.json";
+    const std::string bytes = Document(c.bad + ", " + good);
+    WriteBytes(caseFile, bytes);
+    log::Clear();
+
+    PrefStore store(caseFile);
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.GetInt("coin"), 120);
+    EXPECT_EQ(store.GetString("name"), "Asha");
+    EXPECT_FALSE(store.HasKey("bad"));
+    EXPECT_TRUE(LoggedError(Cat("Preferences file ", caseFile.string(), ": dropped entry \"bad\"")));
+    EXPECT_TRUE(LoggedError("had 1 bad entry; kept the other 2"));
+    // The original stays where it was until the next save, and a copy is kept.
+    EXPECT_EQ(ReadBytes(caseFile), bytes);
+    EXPECT_EQ(ReadBytes(WithSuffix(caseFile, ".corrupt")), bytes);
+    EXPECT_TRUE(store.dirty()) << "the next save rewrites the file without the bad entry";
+
+    ASSERT_TRUE(store.Save());
+    PrefStore reloaded(caseFile);
+    EXPECT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.size(), 2u);
+    EXPECT_EQ(reloaded.GetInt("coin"), 120);
+    EXPECT_EQ(ReadBytes(WithSuffix(caseFile, ".corrupt")), bytes);
+  }
+}
+
+TEST_F(PrefStoreTest, ManyBadEntriesLogAFewLinesAndACount) {
+  std::string entries = "\"keep\": {\"int\": 1}";
+  for (int i = 0; i < 300; ++i) entries += Cat(", \"bad", i, "\": {\"int\": null}");
+  WriteBytes(file, Document(entries));
+  PrefStore store(file);
+  EXPECT_FALSE(store.Load());
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_LE(log::Lines().size(), 15u);
+  EXPECT_TRUE(LoggedError("dropped 290 more bad entries"));
+  EXPECT_TRUE(LoggedError("had 300 bad entries; kept the other 1"));
+}
+
+TEST_F(PrefStoreTest, FileOverTheSizeLimitIsKeptAsideUnread) {
+  WriteBytes(file, std::string(pref_format::kMaxBytes + 1, ' '));
+  PrefStore store(file);
+  EXPECT_FALSE(store.Load());
+  EXPECT_TRUE(LoggedError("cannot be read (longer than 16777216 bytes)"));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(fs::file_size(WithSuffix(file, ".corrupt")), pref_format::kMaxBytes + 1);
+}
+
+TEST_F(PrefStoreTest, AddIntHoldsCountersWithinTheirRange) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kBig = std::numeric_limits<int64_t>::max();
+  const struct {
+    std::optional<PrefValue> before;  // nullopt: absent
+    int64_t delta;
+    int32_t after;
+    bool warned;
+  } cases[] = {
+      {std::nullopt, 500, 500, false},
+      {int32_t{7}, -10, -3, false},
+      {kMax - 1, 1, kMax, false},
+      {kMax, 1, kMax, true},
+      {kMax - 100, 500, kMax, true},
+      {kMin + 1, -1, kMin, false},
+      {kMin, -2000, kMin, true},
+      {int32_t{0}, kBig, kMax, true},
+      {int32_t{0}, -kBig - 1, kMin, true},
+      {kMax, -kBig - 1, kMin, true},
+      {1.5f, 10, 10, false},                     // another type reads as 0 and is replaced
+      {std::string("12"), 10, 10, false},
+  };
+  for (const auto& c : cases) {
+    log::Clear();
+    PrefStore store;
+    if (c.before) {
+      std::visit(
+          [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>) {
+              store.SetInt("c", v);
+            } else if constexpr (std::is_same_v<T, float>) {
+              store.SetFloat("c", v);
+            } else {
+              store.SetString("c", v);
+            }
+          },
+          *c.before);
+    }
+    EXPECT_EQ(store.AddInt("c", c.delta), c.after) << c.delta;
+    EXPECT_EQ(store.GetInt("c"), c.after) << c.delta;
+    EXPECT_EQ(log::Contains("Counter \"c\" is held at"), c.warned) << c.delta;
   }
 }
 
