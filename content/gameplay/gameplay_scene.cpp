@@ -235,6 +235,10 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
   // The offer's customization camera and win cut-scene belong to the pick point.
   auto offerParts = [&](eng::GameObject* point, game::TrackterData* data) {
     eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
+    // The garage looks through it once this pick point's camera is the one in use.
+    auto* lens = camera->AddComponent<eng::Camera>();
+    lens->depth = 1;
+    lens->fieldOfView = 48.f;
     camera->SetActive(false);
     data->Camera_Customization = camera;
     data->WinCutScene = engine.CreateObject("WinCutScene", point);
