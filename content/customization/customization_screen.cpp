@@ -525,7 +525,7 @@ CustomizationParts BuildCustomizationScreen(eng::Engine& engine, game::GameManag
   ui::MakeText(congrats.body, "Text", Placement::At({0.5f, 0.f}, {560.f, 70.f}, {0.f, 10.f}, {0.5f, 0.f}),
                "Your rims are done. They look great!", ui::BodyText(28.f));
   ui::Button* home = ui::MakeButton(congrats.body, "Home", Placement::At({0.5f, 1.f}, {220.f, 84.f}, {-120.f, -10.f}, {0.5f, 1.f}),
-                                    {"Home", ButtonStyle::Secondary});
+                                    {"Done", ButtonStyle::Secondary});
   home->onClick.Add(parts.ui, "Go_Home");
   ui::Button* keep = ui::MakeButton(congrats.body, "Close", Placement::At({0.5f, 1.f}, {220.f, 84.f}, {120.f, -10.f}, {0.5f, 1.f}),
                                     {"Keep going"});

@@ -173,6 +173,8 @@ class GameManager : public eng::Component {
   eng::Routine ReleaseAfter(float seconds);
   eng::Routine ReleaseVehiclesAfterCustomization();
   void OpenCustomization(int selectedCar);
+  eng::Routine HoldLevelTimerForMenuCustomization();
+  eng::RoutineHandle menuCustomizationHold_;
   void SetCoinTexts(int value);
   static void RequestInterstitial();
   static void ButtonClick();

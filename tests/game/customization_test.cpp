@@ -651,6 +651,22 @@ TEST_F(OpeningTest, FromTheMenuTheWayBackGoesHomeAndClearsTheRequest) {
   EXPECT_TRUE(svc::Analytics::Logged("Go_Home_Customization"));
 }
 
+TEST_F(OpeningTest, AMenuCustomizationHoldsTheLevelsCountdownUntilItEnds) {
+  Frames(1);
+  GameConstants::isMainMenu_Customization = true;
+  gm->Body_Customization();
+  gm->Body_Customization();  // one hold, however often the body screen opens
+  LevelManager& lm = *gm->LevelManagerRef;
+  lm.isTimerRunning = true;
+  Frames(1);
+  EXPECT_FALSE(lm.isTimerRunning);
+  ui->BackFromCustomizaiton();
+  Frames(1);
+  lm.isTimerRunning = true;
+  Frames(2);
+  EXPECT_TRUE(lm.isTimerRunning);
+}
+
 TEST_F(OpeningTest, TheCustomizationButtonStartsTheEditorsTutorial) {
   Frames(1);
   gm->Customization_Tutorial();
