@@ -147,7 +147,8 @@ ui::Text* CardTitle(eng::GameObject* card, const char* text) {
 
 // A pointing hand over a button, hidden until a tutorial step shows it.
 eng::GameObject* HandOn(eng::GameObject* button) {
-  ui::Image* hand = ui::MakeImage(button, "Hand", Placement::At({1.f, 1.f}, {64.f, 64.f}, {-6.f, -4.f}, {0.5f, 0.f}),
+  // Over the lower half of the button, so the list's next item does not cover it.
+  ui::Image* hand = ui::MakeImage(button, "Hand", Placement::At({0.5f, 1.f}, {60.f, 60.f}, {18.f, -4.f}, {0.5f, 1.f}),
                                   style::kTextLight, "hand");
   hand->raycastTarget = false;
   hand->gameObject()->AddComponent<PointingHand>();
@@ -510,11 +511,12 @@ CustomizationParts BuildCustomizationScreen(eng::Engine& engine, game::GameManag
   ui::Button* ok = ui::MakeButton(objective.body, "Ok", Placement::At({0.5f, 1.f}, {180.f, 70.f}, {0.f, 0.f}, {0.5f, 1.f}), {"OK"});
   ok->onClick.Add(objective.root, "SetActive", eng::Value(false));
 
-  ui::Image* rimsGoal = ui::MakeImage(root, "Rims_ObjectivePanel", Placement::At({0.5f, 1.f}, {620.f, 70.f}, {0.f, -16.f}, {0.5f, 1.f}),
+  // Between the list and the editing panel, under the tractor.
+  ui::Image* rimsGoal = ui::MakeImage(root, "Rims_ObjectivePanel", Placement::At({0.5f, 1.f}, {410.f, 64.f}, {20.f, -16.f}, {0.5f, 1.f}),
                                       style::kPill);
   rimsGoal->cornerRadius = 28.f;
   rimsGoal->raycastTarget = false;
-  ui::MakeText(rimsGoal->gameObject(), "Text", Placement::Fill(8.f), "RIMS: pick a colour, then a sticker to finish", ui::TitleText(24.f));
+  ui::MakeText(rimsGoal->gameObject(), "Text", Placement::Fill(6.f), "Rims: a colour, then a sticker", ui::TitleText(24.f));
   screen.Rims_ObjectivePanel = rimsGoal->gameObject();
   rimsGoal->gameObject()->SetActive(false);
   rims->onClick.Add(rimsGoal->gameObject(), "SetActive", eng::Value(true));
