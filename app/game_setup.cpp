@@ -5,6 +5,7 @@
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
+#include "content/foundation/save_notice.h"
 #include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
@@ -25,6 +26,7 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   eng::ui::UiSystem::Of(engine);
   eng::RenderModule::Of(engine);
   eng::tween::Tweens::Of(engine);
+  engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);

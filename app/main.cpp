@@ -1,10 +1,12 @@
 // farmhaul: the game. With --headless it runs the same game with no window,
 // GL or audio device, on fixed frames of 1/60 s, optionally playing a
 // scenario script.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/game_setup.h"
 #include "app/options.h"
@@ -16,7 +18,21 @@ namespace {
 int RunHeadless(const app::Options& opt) {
   eng::Engine engine(app::MakeEngineConfig(opt));
   app::SetUpGame(engine, opt);
-  auto frame = [&engine] { engine.Frame(1.0 / 60.0); };
+  // --realtime sleeps out the rest of each 1/60 s, so a kill lands at a moment of
+  // play as it would in the window.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next = Clock::now();
+  auto frame = [&engine, &next, realtime = opt.realtime] {
+    engine.Frame(1.0 / 60.0);
+    if (!realtime) {
+      // Frames come far faster than a disk writes; letting a background write
+      // finish before the next frame keeps scripted runs the same every time.
+      engine.prefs().WaitForWrites();
+      return;
+    }
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  };
   app::ScriptRunner runner(engine, frame);
   app::AddScriptCommands(runner, engine);
 

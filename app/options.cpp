@@ -8,12 +8,14 @@ namespace app {
 const char* Usage() {
   return "usage: farmhaul [--headless | --offscreen] [--script FILE] [--data DIR] [--seed N]\n"
          "                [--scene NAME] [--seconds S] [--screenshot FILE.png --after SECONDS] [--quiet]\n"
+         "                [--realtime]\n"
          "  --headless   no window, GL or audio device; fixed frames of 1/60 s as fast as possible\n"
          "  --offscreen  render without a display (for screenshots in CI)\n"
          "  --script     play a scenario script; exit 1 when an expectation fails\n"
          "  --data       folder of the preference store and logs (default: the user's data folder)\n"
          "  --seed       fixes every random choice\n"
-         "  --scene      start in this scene instead of the splash\n";
+         "  --scene      start in this scene instead of the splash\n"
+         "  --realtime   headless: keep to 60 frames a second of wall time, as a player's game does\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
@@ -34,6 +36,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
       out.help = true;
     } else if (a == "--quiet") {
       out.quiet = true;
+    } else if (a == "--realtime") {
+      out.realtime = true;
     } else if (a == "--script") {
       const char* v = value("--script");
       if (!v) return false;
@@ -73,6 +77,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
       return false;
     }
   }
+  if (out.realtime && !out.headless) {
+    *error = "--realtime goes with --headless";
+    return false;
+  }
   if (out.headless && out.offscreen) {
     *error = "--headless and --offscreen exclude each other";
     return false;
@@ -93,14 +101,15 @@ eng::EngineConfig MakeEngineConfig(const Options& opt) {
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);
+  // The store still points there: its failing writes tell the player (once, on
+  // screen) that progress can't be saved, and the game goes on from memory.
   if (ec) {
     eng::LogError(eng::Cat("Cannot create the data folder ", cfg.dataDir.string(), ": ", ec.message(),
-                           "; preferences stay in memory"));
-    cfg.dataDir.clear();
+                           "; progress can't be saved"));
   }
   cfg.seed = opt.seed;
   if (opt.quiet) eng::log::SetStderrLevel(eng::LogLevel::Warning);
-  if (!cfg.dataDir.empty()) eng::log::SetFile((cfg.dataDir / "farmhaul.log").string());
+  if (!ec) eng::log::SetFile((cfg.dataDir / "farmhaul.log").string());
   return cfg;
 }
 

@@ -12,6 +12,7 @@ struct Options {
   bool offscreen = false;
   bool help = false;
   bool quiet = false;
+  bool realtime = false;  // headless frames paced at 60 a second of wall time
   std::filesystem::path script;
   std::filesystem::path dataDir;  // empty: the user's data folder
   uint64_t seed = 0;

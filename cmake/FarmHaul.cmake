@@ -18,5 +18,7 @@ function(fh_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fh_warnings ${A_LINKS} GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # NO_PRETTY_VALUES: a parameter is named by its name generator, never by a
+  # dump of its bytes (which made names hundreds of characters long).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()

@@ -338,6 +338,8 @@ void ScriptRunner::AddBuiltins() {
   AddCommand("expect saved", [](ScriptContext& ctx) {
     if (auto u = NeedWords(ctx, 4, "expect saved KEY VALUE"); !u.ok) return u;
     if (ctx.engine.prefs().file().empty()) return CommandResult::Fail("the preference store has no file");
+    // A background write in flight lands first (reading removes a leftover ".tmp").
+    ctx.engine.prefs().WaitForWrites();
     eng::PrefStore disk(ctx.engine.prefs().file());
     disk.Load();
     return ComparePref(ctx.runner, disk.Get(ctx.words[2]), ctx.RestAfter(2), "the file");

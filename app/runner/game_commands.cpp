@@ -117,6 +117,20 @@ void AddGameCommands(ScriptRunner& runner, eng::Engine& /*engine*/) {
     return CommandResult::Ok();
   });
 
+  // How many voices of a clip are heard right now (playing, volume above 0).
+  runner.AddCommand("expect audible", [](ScriptContext& ctx) {
+    if (ctx.words.size() < 4) return CommandResult::Fail("usage: expect audible N CLIP");
+    eng::AudioSystem* sys = eng::AudioSystem::Of(ctx.engine);
+    auto* rec = sys ? dynamic_cast<eng::audio::RecordingBackend*>(&sys->backend()) : nullptr;
+    if (!rec) return CommandResult::Fail("'expect audible' needs the headless mixer");
+    std::string error;
+    auto n = ctx.runner.ParseArgument(eng::ValueKind::Int, ctx.words[2], &error);
+    if (!n) return CommandResult::Fail(error);
+    const int found = rec->AudibleCount(ctx.words[3]);
+    if (found != n->AsInt()) return CommandResult::Fail(Cat(found, " voices are heard"));
+    return CommandResult::Ok();
+  });
+
   runner.eventLogged = [](std::string_view name) { return svc::Analytics::Logged(name); };
   runner.eventCount = [](std::string_view name) { return svc::Analytics::Count(name); };
 }

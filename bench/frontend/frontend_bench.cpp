@@ -167,6 +167,8 @@ void LevelFrames(const char* scene, int frames) {
   Bench((std::string("frame.") + scene + ".mesh_instances").c_str(), st.meshInstances, "count");
   Bench((std::string("frame.") + scene + ".mesh_draw_calls").c_str(), st.meshDrawCalls, "count");
   Bench((std::string("frame.") + scene + ".ui_quads").c_str(), st.uiQuads, "count");
+  Bench((std::string("frame.") + scene + ".ui_draw_calls").c_str(), st.uiDrawCalls, "count");
+  Bench((std::string("frame.") + scene + ".billboards").c_str(), st.billboards, "count");
 }
 
 }  // namespace

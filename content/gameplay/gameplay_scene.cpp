@@ -168,12 +168,14 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
 // A level: its goal (stop, hide controls, arrive; win sequence; pay) and pickups.
 eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, std::size_t index, bool openWorld) {
   eng::GameObject* level = engine.CreateObject(l.name.empty() ? eng::Cat("Level", index + 1) : l.name, c.levels);
-  // The goal sits beside the level, not in it: it comes with its level and
-  // stays armed after the win hides the level, so a later entry still runs.
+  // One goal per level. It sits beside the level, not in it, so the win hiding
+  // every level does not end the sequences of a second entry; it still goes off
+  // with its level once they are over (LevelGoal).
   eng::GameObject* goal = BuildGoal(engine, c.goals, l.goal.position, l.goalRadius);
   goal->SetName(eng::Cat("Goal", index + 1));
+  goal->AddComponent<GoalWindDown>();
   goal->SetActive(false);
-  level->AddComponent<ActivateWith>()->targets.push_back(goal);
+  level->AddComponent<LevelGoal>()->goal = goal;
   auto* lc = goal->GetComponent<game::LevelController>();
   lc->OnStartEvent.Add(lc, "LevelEndingPoint");
   lc->OnMidEvent.Add(c.gm, "WinScene");
@@ -201,6 +203,8 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
   }
+  // The HUD shows the level about to start from the first frame on.
+  c.lm->ShowLevelToPlay();
   // The hint side panel tells the saved level's hint.
   if (c.ui.hintText) {
     const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
@@ -227,6 +231,10 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
   gm.OpenWorldTracterSelectPopupPanel = pickPanel("OpenWorldTracterSelectPopupPanel", "Take this tractor?");
   gm.OpenWorldVehiclePick = pickPanel("OpenWorldVehiclePick", "Take this tractor?");
   gm.OpenWorldHiluxPick = pickPanel("OpenWorldHiluxPick", "Take the pickup truck?");
+  // No countdown runs until a mission starts (its start shows the timer), so the
+  // HUD shows no level number or time meanwhile.
+  c.lm->Timer->SetActive(false);
+  c.lm->Level->SetActive(false);
   gm.currentTriggerTrackterData.resize(2);
 
   eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
@@ -273,10 +281,13 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
     data->isTractor = false;
     data->Level_Play = 0;
     offerParts(point, data);
-    game::OpenWorldTrackterData body;
+    // Body first, rims second, as for every vehicle: the rims screen paints entry 1.
+    game::OpenWorldTrackterData body, rims;
     body.Car = truck.root;
+    rims.Car = truck.root;
     for (eng::MeshRenderer* r : truck.bodyMeshes) body.MeshRenderCarbody.push_back(r);
-    data->openWorldTrackterData = {body};
+    for (eng::MeshRenderer* r : truck.rimMeshes) rims.MeshRenderCarbody.push_back(r);
+    data->openWorldTrackterData = {body, rims};
   }
   eng::GameObject* coins = engine.CreateObject("OpenWorldCoins");
   for (const eng::Vec3& p : layout.openWorldCoins) BuildOpenWorldCoin(engine, coins, p);

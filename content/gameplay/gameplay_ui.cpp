@@ -26,6 +26,19 @@ void LoadingBar::Update() {
 
 namespace {
 
+// The gameplay canvases keep at least this much reference room, so the HUD's
+// pills and buttons stay apart in any window down to 640x480 (a tall narrow
+// one shrinks them instead of sliding the timer under the coin counter).
+constexpr float kHudMinWidth = 1000.f;
+constexpr float kHudMinHeight = 640.f;
+
+ui::Canvas* GameplayCanvas(eng::Engine& engine, const char* name, int sortingOrder) {
+  ui::Canvas* c = ui::MakeCanvas(engine, name, sortingOrder);
+  c->minReferenceWidth = kHudMinWidth;
+  c->minReferenceHeight = kHudMinHeight;
+  return c;
+}
+
 ui::Button* Bound(ui::Button* b, game::GameManager* gm, const char* op) {
   b->onClick.Add(gm, op);
   return b;
@@ -42,14 +55,14 @@ ui::Text* Pill(eng::GameObject* parent, const char* name, const Placement& place
 }
 
 eng::GameObject* SidePanel(eng::GameObject* parent, const char* name, const char* title, const char* body,
-                           ui::Text** bodyText) {
-  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, {380.f, 230.f}, {130.f, -110.f}, {0.f, 0.5f}),
+                           ui::Text** bodyText, Vec2 size = {380.f, 230.f}, float centreY = -110.f) {
+  ui::Image* card = ui::MakeImage(parent, name, Placement::At({0.f, 0.5f}, size, {130.f, centreY}, {0.f, 0.5f}),
                                   style::kCard);
   card->cornerRadius = style::kCardRadius;
   ui::TextStyle titleStyle = ui::BodyText(30.f);
   titleStyle.bold = true;
-  ui::MakeText(card->gameObject(), "Title", Placement::At({0.5f, 0.f}, {340.f, 50.f}, {0.f, 16.f}, {0.5f, 0.f}), title,
-               titleStyle);
+  ui::MakeText(card->gameObject(), "Title", Placement::At({0.5f, 0.f}, {size.x - 40.f, 50.f}, {0.f, 16.f}, {0.5f, 0.f}),
+               title, titleStyle);
   ui::TextStyle bs = ui::BodyText(24.f);
   ui::Text* t = ui::MakeText(card->gameObject(), "Body", Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {20.f, 70.f}, {-20.f, -16.f}),
                              body, bs);
@@ -65,7 +78,7 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   auto scope = engine.Build();
 
   // --- HUD ---------------------------------------------------------------------------
-  ui::Canvas* hud = ui::MakeCanvas(engine, "GameplayCanvas", 0);
+  ui::Canvas* hud = GameplayCanvas(engine, "GameplayCanvas", 0);
   u.generalCanvas = hud->gameObject();
   eng::GameObject* h = u.generalCanvas;
 
@@ -134,9 +147,10 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
 
   u.hintBG = SidePanel(h, "HintBG", "Hint", "", &u.hintText);
   u.controlsBG = SidePanel(h, "ControlsBG", "Controls",
-                           "Hold the pedals to drive and brake, steer with the wheel or the arrows. "
-                           "Keyboard: arrows or WASD, space brakes, Esc pauses.",
-                           nullptr);
+                           "Hold Gas to drive, Brake to stop and Reverse to back up; steer with the "
+                           "wheel or the arrows. Keyboard: arrows or WASD (down or S backs up), space "
+                           "brakes, Esc pauses.",
+                           nullptr, {400.f, 280.f}, -85.f);
   u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "", nullptr);
   Bound(ui::MakeButton(u.customizationBG, "BodyButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
         "Body_Customization");
@@ -146,15 +160,15 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);
 
   // --- Driving controls ----------------------------------------------------------------
-  ui::Canvas* rcc = ui::MakeCanvas(engine, "RCCCanvas", 1);
+  ui::Canvas* rcc = GameplayCanvas(engine, "RCCCanvas", 1);
   u.rccCanvasParent = rcc->gameObject();
   u.rccCanvas = ui::MakeRect(u.rccCanvasParent, "Controls", Placement::Fill());
   auto* controls = u.rccCanvas->AddComponent<svc::MobileControls>();
   eng::GameObject* buttons = ui::MakeRect(u.rccCanvas, "SteerButtons", Placement::Fill());
   auto driveButton = [&](eng::GameObject* parent, const char* name, const Placement& place, const char* label,
-                         svc::DriveAction action, ButtonStyle st) {
+                         svc::DriveAction action, ButtonStyle st, float fontSize = 40.f) {
     ui::ButtonOptions o(label, st);
-    o.fontSize = 40.f;
+    o.fontSize = fontSize;
     ui::Button* b = ui::MakeButton(parent, name, place, o);
     ui::Image* img = b->gameObject()->GetComponent<ui::Image>();
     if (img) img->color.a = 0.6f;  // translucent over the world
@@ -173,13 +187,14 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
               svc::DriveAction::Brake, ButtonStyle::Danger);
   driveButton(u.rccCanvas, "Gas", Placement::At({1.f, 1.f}, {140.f, 170.f}, {-30.f, -30.f}, {1.f, 1.f}), "Gas",
               svc::DriveAction::Throttle, ButtonStyle::Primary);
-  driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {110.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}), "R",
-              svc::DriveAction::Reverse, ButtonStyle::Secondary);
+  // Above the brake, as wide as it, with a word a new player can read.
+  driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {140.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}), "Reverse",
+              svc::DriveAction::Reverse, ButtonStyle::Secondary, 28.f);
   controls->buttons = buttons;
   controls->steeringWheel = wheel->gameObject();
 
   // --- Panels -----------------------------------------------------------------------------
-  ui::Canvas* panels = ui::MakeCanvas(engine, "PanelsCanvas", 10);
+  ui::Canvas* panels = GameplayCanvas(engine, "PanelsCanvas", 10);
   eng::GameObject* p = panels->gameObject();
 
   ui::Panel pause = ui::MakePanel(p, "PausePanel", "Paused", Placement::Centered({640.f, 520.f}));

@@ -41,13 +41,25 @@ class Pulse : public eng::Component {
   float phase_ = 0.f;
 };
 
-// Activates other objects whenever its own object becomes active; leaves
-// them be when it goes. A level's goal stays armed after the level ends.
-class ActivateWith : public eng::Component {
-  FH_COMPONENT(ActivateWith, eng::Component)
+// On a level object: its goal (kept beside the level, under "Goals") comes and
+// goes with it. When the level goes off (the sequencer playing another level, or
+// the win hiding every level) the goal takes no new entry at once and goes off
+// itself as soon as none of its win sequences runs: a second entry before the
+// win still runs every list, and a level that is not played never wins.
+class LevelGoal : public eng::Component {
+  FH_COMPONENT(LevelGoal, eng::Component)
  public:
-  std::vector<eng::Ref<eng::GameObject>> targets;
+  eng::Ref<eng::GameObject> goal;
   void OnEnable() override;
+  void OnDisable() override;
+};
+
+// On a goal: switches it off once its level is off and its last sequence ended.
+class GoalWindDown : public eng::Component {
+  FH_COMPONENT(GoalWindDown, eng::Component)
+ public:
+  bool windingDown = false;
+  void Update() override;
 };
 
 }  // namespace content

@@ -45,7 +45,9 @@ eng::GameObject* BuildSoundManager(eng::Engine& engine) {
   sm->CarDecalChangeSound = Player(engine, root, "CarDecalChangeSound", "color_change");
   eng::GameObject* music = engine.CreateObject("Music", root);
   for (const char* track : {"music_menu", "music_forest", "music_openworld", "music_desert"}) {
-    sm->MainSounds.push_back(Player(engine, music, track, track, 0.6f, true));
+    eng::Ref<eng::AudioSource> player = Player(engine, music, track, track, 0.6f, true);
+    player->music = true;  // sound off leaves it playing
+    sm->MainSounds.push_back(player);
   }
   sm->EffectsSound = Player(engine, root, "EffectsSound", "coin");
   sm->TypingSound = Player(engine, root, "TypingSound", "typing", 0.6f);
@@ -60,7 +62,9 @@ eng::GameObject* BuildAmbientSounds(eng::Engine& engine, eng::GameObject* parent
     auto* src = go->AddComponent<eng::AudioSource>();
     src->clipName = clip;
     src->volume = 0.5f;
-    src->playOnAwake = true;  // sounds when its object is made active
+    // Sounds for as long as its object is active (a 3 s turn), not just once.
+    src->playOnAwake = true;
+    src->loop = true;
     go->SetActive(false);
   }
   return root;

@@ -56,6 +56,13 @@ bool RecordingBackend::IsClipPlaying(std::string_view name) const {
                      [name](const Voice& voice) { return voice.clip->name == name; });
 }
 
+int RecordingBackend::AudibleCount(std::string_view name) const {
+  if (muted_) return 0;
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [name](const Voice& voice) {
+    return voice.clip->name == name && voice.volume > 0.f;
+  }));
+}
+
 float RecordingBackend::VoiceVolume(VoiceId v) const {
   const Voice* voice = Find(v);
   return voice ? voice->volume : -1.0f;

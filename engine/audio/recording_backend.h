@@ -38,6 +38,8 @@ class RecordingBackend : public AudioBackend {
   void ClearEvents() { events_.clear(); }
   int PlayingCount() const { return static_cast<int>(voices_.size()); }
   bool IsClipPlaying(std::string_view name) const;
+  // Voices of the clip that play now at a volume above 0 (none while master-muted).
+  int AudibleCount(std::string_view name) const;
   bool MasterMuted() const { return muted_; }
   double Now() const { return now_; }
   // Volume of a playing voice, or -1 when it is not playing.

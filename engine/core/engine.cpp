@@ -39,6 +39,9 @@ Engine::Engine(EngineConfig config)
   if (!config_.dataDir.empty()) {
     prefs_.SetFile(config_.dataDir / "prefs.json");
     prefs_.Load();
+    // What the player does reaches the disk within about a second, also when
+    // the game is killed without a pause or quit notice.
+    prefs_.EnableWriteBehind();
   }
 }
 
@@ -467,6 +470,7 @@ void Engine::Frame(double realDt, const std::function<void()>& render) {
   FlushDestroys();
   if (scenes_.pending_) PerformSceneLoad();
   CompactLists();
+  prefs_.Update(k.unscaledTime);
 }
 
 void Engine::LogFailure(const Object* who, const char* what, const char* message) noexcept {

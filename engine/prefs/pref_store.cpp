@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/atomic_file.h"
 #include "engine/prefs/pref_format.h"
+#include "engine/prefs/pref_writer.h"
 #include "engine/prefs/saturating.h"
 
 namespace eng {
@@ -138,15 +139,25 @@ PrefStore::PrefStore() = default;
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) {}
 
+// The writer lets a write in flight finish before it goes.
+PrefStore::~PrefStore() = default;
+PrefStore::PrefStore(PrefStore&&) noexcept = default;
+PrefStore& PrefStore::operator=(PrefStore&&) noexcept = default;
+
 void PrefStore::SetFile(std::filesystem::path file) {
   if (file == file_) return;
+  WaitForWrites();
   file_ = std::move(file);
   guardBadFile_ = false;
-  dirty_ = true;
+  MarkChanged();
 }
 
 bool PrefStore::Load() {
   if (file_.empty()) return true;
+  // A background write must not land over what is read now, and what was
+  // unsaved before is replaced by the file's contents.
+  WaitForWrites();
+  unsubmitted_ = false;
   values_.clear();
   dirty_ = false;
   guardBadFile_ = false;
@@ -244,7 +255,15 @@ void PrefStore::Put(std::string_view key, PrefValue value) {
   } else {
     values_.emplace(std::move(clean), std::move(value));
   }
+  MarkChanged();
+}
+
+void PrefStore::MarkChanged() {
+  // The write-behind counts from the oldest change that no write has taken yet.
+  if (!dirty_ || !unsubmitted_) unsubmittedSince_ = now_;
   dirty_ = true;
+  unsubmitted_ = true;
+  ++serial_;
 }
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
@@ -297,13 +316,13 @@ void PrefStore::DeleteKey(std::string_view key) {
   auto it = pref_format::IsValidUtf8(key) ? values_.find(key) : values_.find(pref_format::SanitizeUtf8(key));
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  MarkChanged();
 }
 
 void PrefStore::DeleteAll() {
   if (values_.empty()) return;
   values_.clear();
-  dirty_ = true;
+  MarkChanged();
 }
 
 std::optional<PrefValue> PrefStore::Get(std::string_view key) const {
@@ -313,10 +332,14 @@ std::optional<PrefValue> PrefStore::Get(std::string_view key) const {
 }
 
 bool PrefStore::Save() {
+  // One write at a time: the background one finishes first (and may leave
+  // nothing to do).
+  WaitForWrites();
   if (file_.empty() || !dirty_) return true;
   if (guardBadFile_) {
-    LogError(Cat("Not saving preferences to ", file_.string(),
-                 ": it holds an unreadable file that could not be kept aside"));
+    const std::string why = "it holds an unreadable file that could not be kept aside";
+    LogError(Cat("Not saving preferences to ", file_.string(), ": ", why));
+    RecordProblem(0, why);
     return false;
   }
   std::string text;
@@ -326,13 +349,87 @@ bool PrefStore::Save() {
     LogError(Cat("Saving preferences to ", file_.string(), " failed: ", e.what()));
     return false;
   }
-  std::string why;
-  if (!WriteFileAtomically(file_, text, &why)) {
-    LogError(Cat("Saving preferences to ", file_.string(), " failed: ", why));
+  ++syncWrites_;
+  AtomicWriteResult r = WriteFileAtomicallyOnAnyThread(file_, text);
+  if (!r.warning.empty()) LogWarning(r.warning);
+  if (!r.ok) {
+    LogError(Cat("Saving preferences to ", file_.string(), " failed: ", r.why));
+    RecordProblem(r.error, r.why);
     return false;
   }
   dirty_ = false;
+  unsubmitted_ = false;
+  RecordSuccess();
   return true;
+}
+
+// --- Write-behind -----------------------------------------------------------------
+
+void PrefStore::EnableWriteBehind(double delaySeconds) {
+  delay_ = delaySeconds >= 0 ? delaySeconds : kWriteBehindDelay;
+  if (!writer_) writer_ = std::make_unique<PrefWriter>();
+}
+
+void PrefStore::Update(double now) {
+  now_ = now;
+  if (!writer_) return;
+  if (inFlight_) {
+    std::optional<PrefWriteOutcome> outcome = writer_->TakeOutcome();
+    if (!outcome) return;  // still writing; what changed meanwhile waits for it
+    inFlight_ = false;
+    TakeOutcome(*outcome);
+  }
+  if (!dirty_ || !unsubmitted_ || file_.empty() || guardBadFile_) return;
+  if (now < unsubmittedSince_ + delay_ || now < retryAt_) return;
+  // The copy is the only cost on this frame; encoding and writing are the writer's.
+  if (!writer_->Start(file_, values_, serial_)) return;
+  inFlight_ = true;
+  unsubmitted_ = false;
+}
+
+void PrefStore::WaitForWrites() {
+  if (!writer_ || !inFlight_) return;
+  writer_->WaitIdle();
+  inFlight_ = false;
+  if (std::optional<PrefWriteOutcome> outcome = writer_->TakeOutcome()) TakeOutcome(*outcome);
+}
+
+void PrefStore::TakeOutcome(const PrefWriteOutcome& outcome) {
+  const AtomicWriteResult& r = outcome.result;
+  if (!r.warning.empty()) LogWarning(r.warning);
+  if (r.ok) {
+    // Changes made after the copy was taken still wait for the next write.
+    if (outcome.serial == serial_) dirty_ = false;
+    RecordSuccess();
+    return;
+  }
+  // The same failure again (a read-only folder stays read-only) is logged once.
+  if (!writeProblem_ || writeProblem_->why != r.why) {
+    LogError(Cat("Saving preferences to ", file_.string(), " failed: ", r.why, "; trying again in ", kRetryDelay,
+                 " s"));
+  }
+  RecordProblem(r.error, r.why);
+  // What that write held is unsaved again.
+  unsubmitted_ = true;
+  unsubmittedSince_ = now_;
+  retryAt_ = now_ + kRetryDelay;
+}
+
+void PrefStore::RecordProblem(int error, const std::string& why) {
+  writeProblem_ = PrefWriteProblem{file_, error, why};
+}
+
+void PrefStore::RecordSuccess() {
+  if (!writeProblem_) return;
+  writeProblem_.reset();
+  LogInfo(Cat("Preferences saved to ", file_.string(), " again"));
+}
+
+uint64_t PrefStore::writesStarted() const { return syncWrites_ + (writer_ ? writer_->started() : 0); }
+
+void PrefStore::SetBeforeBackgroundWriteForTest(std::function<void()> hook) {
+  EnableWriteBehind(delay_);
+  writer_->SetBeforeWriteForTest(std::move(hook));
 }
 
 }  // namespace eng

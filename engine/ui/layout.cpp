@@ -60,6 +60,14 @@ float CanvasScale(float width, float height, float matchWidthOrHeight) {
   return std::exp2(logW + (logH - logW) * m);
 }
 
+float Canvas::ScaleFor(float width, float height) const {
+  float scale = CanvasScale(width, height, matchWidthOrHeight);
+  // Bad limits (NaN, negative) count as none.
+  if (minReferenceWidth > 0.f && width > 0.f) scale = std::min(scale, width / minReferenceWidth);
+  if (minReferenceHeight > 0.f && height > 0.f) scale = std::min(scale, height / minReferenceHeight);
+  return scale;
+}
+
 void Layout::Compute(const Engine& engine, float width, float height) {
   nodes_.clear();
   index_.clear();
@@ -79,8 +87,7 @@ void Layout::Compute(const Engine& engine, float width, float height) {
   const Rect window{0.f, 0.f, width, height};
   std::vector<Scroller> scrollers;
   for (Canvas* c : roots) {
-    Visit(*c->gameObject(), -1, *c, CanvasScale(width, height, c->matchWidthOrHeight), window, window, false,
-          scrollers);
+    Visit(*c->gameObject(), -1, *c, c->ScaleFor(width, height), window, window, false, scrollers);
   }
 }
 

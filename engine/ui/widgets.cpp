@@ -111,7 +111,10 @@ Rect Rect::Intersect(const Rect& o) const {
 // --- Canvas, UIRect ------------------------------------------------------------
 
 void Canvas::Bind(TypeBuilder<Canvas>& t) {
-  t.field("sortingOrder", &Canvas::sortingOrder).field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("sortingOrder", &Canvas::sortingOrder)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("minReferenceWidth", &Canvas::minReferenceWidth)
+      .field("minReferenceHeight", &Canvas::minReferenceHeight);
 }
 
 void UIRect::Place(Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivot) {

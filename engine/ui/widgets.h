@@ -47,6 +47,13 @@ class Canvas : public Component {
   // How the reference screen is scaled to the window: 0 matches the width,
   // 1 the height, 0.5 (a phone canvas) the geometric mean of both.
   float matchWidthOrHeight = 0.5f;
+  // The canvas never gets fewer reference pixels across / down than these (0:
+  // no limit): in a narrow or a low window its widgets shrink rather than
+  // overlap. The HUD needs room for its pills side by side.
+  float minReferenceWidth = 0.f;
+  float minReferenceHeight = 0.f;
+  // Window pixels per reference pixel for a window of this size.
+  float ScaleFor(float width, float height) const;
   static void Bind(TypeBuilder<Canvas>& t);
 };
 

@@ -1,6 +1,7 @@
 #include "game/foundation/pref_keys.h"
 
 #include "engine/core/engine.h"
+#include "game/sound/sound_manager.h"
 
 namespace game {
 
@@ -14,7 +15,10 @@ const std::string PrefKeys::Rcc_Controls = "Rcc_Controls";
 bool PrefKeys::IsMusic_Mute() { return eng::Prefs::GetInt(Music_Mute, 0) == 1; }
 void PrefKeys::Set_Music(int val) { eng::Prefs::SetInt(Music_Mute, val); }
 bool PrefKeys::IsSound_Mute() { return eng::Prefs::GetInt(Sound_Mute, 0) == 1; }
-void PrefKeys::Set_Sound(int val) { eng::Prefs::SetInt(Sound_Mute, val); }
+void PrefKeys::Set_Sound(int val) {
+  eng::Prefs::SetInt(Sound_Mute, val);
+  if (SoundManager::Instance) SoundManager::Instance->ApplySoundMute();
+}
 int PrefKeys::GetCar_Controls() { return eng::Prefs::GetInt(Rcc_Controls, 0); }
 void PrefKeys::SetCar_Controls(int val) { eng::Prefs::SetInt(Rcc_Controls, val); }
 void PrefKeys::SetCoins(int val) { eng::Prefs::AddInt(Coins, val); }

@@ -18,6 +18,7 @@ class PrefKeys {
   static bool IsMusic_Mute();
   static void Set_Music(int val);
   static bool IsSound_Mute();
+  // Takes effect at once: the sound service silences (or brings back) every effect.
   static void Set_Sound(int val);
   static int GetCar_Controls();
   static void SetCar_Controls(int val);
@@ -48,6 +49,9 @@ inline constexpr const char* kMaterialIndex = "MaterialIndex";
 inline constexpr const char* kDecalID = "DecalID";
 inline constexpr const char* kCarColor = "CarColor";
 inline constexpr const char* kDecalColor = "DecalColor";
+// This game's own: the music volume last set with a slider (float, 0 to 1;
+// absent until the player moves one).
+inline constexpr const char* kMusicVolume = "MusicVolume";
 }  // namespace keys
 
 // Scene values written to "SceneValue".

@@ -29,7 +29,16 @@ void LevelController::OnTriggerEnter(eng::Collider& other) {
   if (SoundManager::Instance) SoundManager::Instance->BlueCircleCollectSound->Play();
 }
 
-void LevelController::TriggerEventSequence() { StartCoroutine(EventSequence()); }
+void LevelController::TriggerEventSequence() {
+  std::erase_if(sequences_, [this](eng::RoutineHandle h) { return !IsRunning(h); });
+  sequences_.push_back(StartCoroutine(EventSequence()));
+}
+
+int LevelController::runningSequences() const {
+  int n = 0;
+  for (eng::RoutineHandle h : sequences_) n += IsRunning(h);
+  return n;
+}
 
 eng::Routine LevelController::EventSequence() {
   co_await eng::WaitForSeconds(startDelay);

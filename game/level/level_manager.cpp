@@ -103,10 +103,25 @@ void LevelManager::On_LevelStart() {
 
 void LevelManager::StartTimer() {
   Timer->SetActive(true);
-  remainingTime = CurrentLevel >= 0 && static_cast<std::size_t>(CurrentLevel) < levelTimeLimits.size()
-                      ? levelTimeLimits[static_cast<std::size_t>(CurrentLevel)]
-                      : 60.f;
+  remainingTime = LimitFor(CurrentLevel);
   isTimerRunning = true;
+}
+
+float LevelManager::LimitFor(int level) const {
+  return level >= 0 && static_cast<std::size_t>(level) < levelTimeLimits.size()
+             ? levelTimeLimits[static_cast<std::size_t>(level)]
+             : 60.f;
+}
+
+void LevelManager::ShowLevelToPlay() {
+  const char* levelKey = LevelKeyFor(eng::Prefs::GetInt(keys::kSceneValue, 0));
+  if (!levelKey) return;
+  // Levels_ToPlay's choice: past the end the last level, below 0 the first; with
+  // no levels at all the number is CurrentLevel + 1.
+  const int count = static_cast<int>(Levels.size());
+  const int number = count > 0 ? std::clamp(eng::Prefs::GetInt(levelKey, 0), 0, count - 1) + 1 : CurrentLevel + 1;
+  if (LevelNumber) LevelNumber->text = std::to_string(number);
+  if (timerText) timerText->text = FormatTime(LimitFor(number));
 }
 
 void LevelManager::Update() {

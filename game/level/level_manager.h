@@ -42,6 +42,11 @@ class LevelManager : public eng::Component {
   void LevelFailed();
   void GameCutScene();
 
+  // Puts the number and the full time of the level that Levels_ToPlay will
+  // start on the HUD, so the scene's first frames (the sequencer is held back
+  // for 0.5 s) do not show another level's. Activates nothing.
+  void ShowLevelToPlay();
+
   // "mm:ss" of a countdown, both at least two digits.
   static std::string FormatTime(float seconds);
 
@@ -49,6 +54,8 @@ class LevelManager : public eng::Component {
 
  private:
   eng::Routine CutSceneRoutine();
+  // The countdown of level number `level` (levelTimeLimits, 60 s past its end).
+  float LimitFor(int level) const;
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/sound/sound_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 
@@ -88,7 +91,21 @@ void SoundManager::Start() {
   } else {
     BGSoundController();
   }
+  // So does the volume last set with a slider, before any slider is bound.
+  if (const std::optional<float> v = StoredMusicVolume()) {
+    for (const auto& track : MainSounds) track->SetVolume(*v);
+  }
   ChangeSliderRef();
+}
+
+std::optional<float> SoundManager::StoredMusicVolume() {
+  if (!eng::Prefs::HasKey(keys::kMusicVolume)) return std::nullopt;
+  const float v = eng::Prefs::GetFloat(keys::kMusicVolume, -1.f);
+  if (!std::isfinite(v) || v < 0.f || v > 1.f) {
+    eng::LogWarning(eng::Cat("Stored ", keys::kMusicVolume, " is not a volume from 0 to 1; the slider's value is used"));
+    return std::nullopt;
+  }
+  return v;
 }
 
 void SoundManager::OnDestroy() {
@@ -97,6 +114,9 @@ void SoundManager::OnDestroy() {
 
 void SoundManager::ApplySoundMute() {
   const bool muted = PrefKeys::IsSound_Mute();
+  // Every effect of every scene, one-shots and ambient sounds too, and those
+  // already playing; the music players follow only the music flag.
+  if (eng::AudioSystem* sys = eng::AudioSystem::Of(engine())) sys->SetEffectsMuted(muted);
   for (eng::Ref<eng::AudioSource>* p :
        {&HornSound, &GirlSoundHi, &ParkingPoint, &WinSceneMusic, &TrollyAttach, &GotitSound, &ModesScreenAppear,
         &SaveButton, &SettingButton, &BlueCircleCollectSound, &MainScreenCarAcceleration, &ScreenAppear,
@@ -161,6 +181,8 @@ void SoundManager::BGSoundController() {
 
 void SoundManager::UpdateSliderSettings() {
   if (!volumeSlider) return;
+  // The slider starts where the player left the music last time.
+  if (const std::optional<float> stored = StoredMusicVolume()) volumeSlider->SetValueWithoutNotify(*stored);
   const float v = volumeSlider->value();
   for (const auto& track : MainSounds) track->SetVolume(v);
   volumeSlider->onValueChanged.AddListener(this, "UpdateVolume");
@@ -168,6 +190,8 @@ void SoundManager::UpdateSliderSettings() {
 
 void SoundManager::UpdateVolume(float volume) {
   for (const auto& track : MainSounds) track->SetVolume(volume);
+  // Remembered across runs (the write-behind coalesces a drag into one write).
+  if (std::isfinite(volume)) eng::Prefs::SetFloat(keys::kMusicVolume, std::clamp(volume, 0.f, 1.f));
 }
 
 void SoundManager::UpdateGameplayVolume(float volume) { UpdateVolume(volume); }

@@ -2,6 +2,7 @@
 // The game's sound service: one instance for the whole run, kept across
 // scene loads. One audio player per named effect, the background music
 // players, and the binding of a volume slider to the music.
+#include <optional>
 #include <vector>
 
 #include "engine/audio/components/audio_source.h"
@@ -76,9 +77,11 @@ class SoundManager : public eng::Component {
   void UpdateGameplayVolume(float volume);
   void ChangeSliderRef();
 
-  // The stored sound-off flag silences the effect players; music follows
-  // only the music flag.
+  // The stored sound-off flag silences every effect (the service's players,
+  // the scenes' players, one-shots); music follows only the music flag.
   void ApplySoundMute();
+  // "MusicVolume" when it holds a volume from 0 to 1 (a bad value is logged).
+  static std::optional<float> StoredMusicVolume();
 
   static void Bind(eng::TypeBuilder<SoundManager>& t);
 

@@ -64,7 +64,7 @@ class LevelDataTest : public ::testing::Test {
 
 // A field of the wrong kind, a missing required field or input the parser must
 // not take: the file is bad, and the reason names the level and the field.
-TEST_F(LevelDataTest, BadFilesAreRefusedNamingTheLevelAndTheField) {
+TEST_F(LevelDataTest, BadFilesAreRefusedNamingLevelAndField) {
   const std::string deep = std::string(30000, '[') + std::string(30000, ']');
   const struct {
     const char* name;
@@ -236,7 +236,7 @@ class LevelFileTest : public LevelDataTest {
   std::string oldAssets;
 };
 
-TEST_F(LevelFileTest, AnyProblemGivesTheBuiltInLayoutAndOneErrorLine) {
+TEST_F(LevelFileTest, AnyProblemGivesBuiltInLayoutOneError) {
   const std::string path = (dir / "levels" / "x.json").string();
   const struct {
     const char* name;

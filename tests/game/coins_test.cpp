@@ -22,7 +22,7 @@ class CoinsTest : public GameTest {
   GameManager* gm = nullptr;
 };
 
-TEST_F(CoinsTest, PaymentsAddToTheWalletAndEveryCounterShowsTheSame) {
+TEST_F(CoinsTest, PaymentsAddUpAndEveryCounterShowsThem) {
   gm->duration = 0.f;
   eng::Prefs::SetInt("coin", 7);
   gm->CollectCoins();
@@ -56,7 +56,7 @@ TEST_F(CoinsTest, CountUpOfAFullWalletStaysInRange) {
   EXPECT_EQ(Shown(), "2147483647");
 }
 
-TEST_F(CoinsTest, ZeroDurationWritesTheBalanceAtOnceWithoutWaitingAFrame) {
+TEST_F(CoinsTest, ZeroDurationShowsTheBalanceAtOnce) {
   for (float d : {0.f, -1.f}) {
     gm->duration = d;
     eng::Prefs::SetInt("coin", 1234);

@@ -28,7 +28,7 @@ TEST_F(FoundationTest, MuteFlagsAreOnOnlyForTheStoredValueOne) {
   }
 }
 
-TEST_F(FoundationTest, KeyNamesDifferFromTheirFieldsAndCountersAdd) {
+TEST_F(FoundationTest, KeyNamesDifferFromFieldsCountersAdd) {
   EXPECT_EQ(PrefKeys::Coins, "CashEarned");
   EXPECT_EQ(PrefKeys::LevelCompleted, "LevelsCompleted");
   PrefKeys::SetCoins(5);
@@ -53,7 +53,7 @@ TEST_F(FoundationTest, LevelKeysBySceneValue) {
   EXPECT_EQ(LevelKeyFor(10), nullptr);
 }
 
-TEST_F(FoundationTest, SecondLiveControllerDoesNotTakeOverAndIsNotDestroyed) {
+TEST_F(FoundationTest, SecondControllerNeitherTakesOverNorDies) {
   eng::Prefs::SetInt("SceneValue", 1);
   GameManager* first = MakeController();
   GameManager* second = MakeController();
@@ -90,7 +90,7 @@ TEST_F(FoundationTest, SideButtonsCloseAllButTheHint) {
   EXPECT_FALSE(gm->ControlsBG->activeSelf());
 }
 
-TEST_F(FoundationTest, FailedLevelWhileTheTimerRunsOnlyPlaysTheSound) {
+TEST_F(FoundationTest, FailWhileTimerRunsOnlyPlaysTheSound) {
   eng::Prefs::SetInt("SceneValue", 1);
   GameManager* gm = MakeController();
   Frames(1);

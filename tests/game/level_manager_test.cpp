@@ -40,7 +40,7 @@ class LevelManagerTest : public GameTest {
   LevelManager* lm = nullptr;
 };
 
-TEST_F(LevelManagerTest, SavedKeyPicksTheLevelAndLimitIsIndexedByLevelNumber) {
+TEST_F(LevelManagerTest, SavedKeyPicksLevelLimitByLevelNumber) {
   eng::Prefs::SetInt("SceneValue", 0);
   eng::Prefs::SetInt("Mode3UnlockLevels", 2);
   Make(4, {10.f, 20.f, 30.f, 40.f});
@@ -53,7 +53,7 @@ TEST_F(LevelManagerTest, SavedKeyPicksTheLevelAndLimitIsIndexedByLevelNumber) {
   EXPECT_NEAR(lm->remainingTime, 40.f - 1.f / 60.f, 1e-3f);
 }
 
-TEST_F(LevelManagerTest, LimitsNoLongerThanTheLevelNumberGiveSixtySeconds) {
+TEST_F(LevelManagerTest, ShortLimitsGiveSixtySeconds) {
   eng::Prefs::SetInt("SceneValue", 2);
   eng::Prefs::SetInt("Mode2UnlockLevels", 2);
   Make(3, {10.f, 20.f, 30.f});
@@ -62,7 +62,7 @@ TEST_F(LevelManagerTest, LimitsNoLongerThanTheLevelNumberGiveSixtySeconds) {
   EXPECT_NEAR(lm->remainingTime, 60.f - 1.f / 60.f, 1e-3f);
 }
 
-TEST_F(LevelManagerTest, KeyPastTheLastLevelPlaysTheLastOneAndKeepsTheKey) {
+TEST_F(LevelManagerTest, KeyPastTheEndPlaysTheLastAndStays) {
   eng::Prefs::SetInt("SceneValue", 0);
   eng::Prefs::SetInt("Mode3UnlockLevels", 9);
   Make(3, {});
@@ -74,7 +74,7 @@ TEST_F(LevelManagerTest, KeyPastTheLastLevelPlaysTheLastOneAndKeepsTheKey) {
   EXPECT_EQ(LogLines("past the last of 3 levels"), 1);
 }
 
-TEST_F(LevelManagerTest, NegativeKeyPlaysTheFirstLevelWithAWarningAndKeepsTheKey) {
+TEST_F(LevelManagerTest, NegativeKeyPlaysTheFirstAndStays) {
   for (int key : {-1, std::numeric_limits<int>::min()}) {
     eng::log::Clear();
     eng::Prefs::SetInt("SceneValue", 0);
@@ -94,7 +94,7 @@ TEST_F(LevelManagerTest, NegativeKeyPlaysTheFirstLevelWithAWarningAndKeepsTheKey
   }
 }
 
-TEST_F(LevelManagerTest, WinRaisesTheKeyByOneUpToTheLimitAndANegativeKeyToOne) {
+TEST_F(LevelManagerTest, WinRaisesKeyToTheLimitNegativeToOne) {
   const struct {
     int before, after;
   } cases[] = {{0, 1}, {4, 5}, {-3, 1}, {std::numeric_limits<int>::min(), 1},
@@ -113,7 +113,7 @@ TEST_F(LevelManagerTest, WinRaisesTheKeyByOneUpToTheLimitAndANegativeKeyToOne) {
   }
 }
 
-TEST_F(LevelManagerTest, OpenWorldAndMenuStartNoLevelAndNoCountdown) {
+TEST_F(LevelManagerTest, OpenWorldAndMenuStartNoCountdown) {
   for (int value : {1, 10}) {
     eng::Prefs::SetInt("SceneValue", value);
     Make(2, {});
@@ -152,7 +152,7 @@ TEST_F(LevelManagerTest, CountdownStandsStillWhilePaused) {
   EXPECT_NEAR(lm->remainingTime, before - 1.f, 1e-3f);
 }
 
-TEST_F(LevelManagerTest, OpenWorldMissionUsesTheLimitAtTheCurrentLevelNumber) {
+TEST_F(LevelManagerTest, MissionUsesLimitAtCurrentLevelNumber) {
   eng::Prefs::SetInt("SceneValue", 1);
   Make(2, {45.f, 99.f});
   Frames(1);
@@ -163,7 +163,7 @@ TEST_F(LevelManagerTest, OpenWorldMissionUsesTheLimitAtTheCurrentLevelNumber) {
   EXPECT_EQ(lm->CurrentLevel, 0);
 }
 
-TEST_F(LevelManagerTest, MissionIndexPastTheLevelsIsLoggedNotACrash) {
+TEST_F(LevelManagerTest, MissionIndexPastTheEndIsLogged) {
   eng::Prefs::SetInt("SceneValue", 1);
   Make(1, {});
   Frames(1);

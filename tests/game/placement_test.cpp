@@ -29,7 +29,7 @@ class PlacementTest : public GameTest {
   eng::Rigidbody* tractorBody = nullptr;
 };
 
-TEST_F(PlacementTest, SavedLevelChoosesTheSpotAndResetReturnsThere) {
+TEST_F(PlacementTest, SavedLevelPicksTheSpotResetReturns) {
   Frames(1);
   gm->Tracter_Position();
   EXPECT_EQ(gm->Trackter_Position, 3);
@@ -41,7 +41,7 @@ TEST_F(PlacementTest, SavedLevelChoosesTheSpotAndResetReturnsThere) {
   EXPECT_TRUE(tractorBody->IsKinematic());
 }
 
-TEST_F(PlacementTest, ActiveTrollyWithAnyArgumentPlacesLikeTracterPosition) {
+TEST_F(PlacementTest, ActiveTrollyPlacesLikeTracterPosition) {
   Frames(1);
   for (int arg : {-4, 0, 17}) {
     gm->Tracketer->transform().SetPosition(eng::Vec3(1.f, 2.f, 3.f));
@@ -51,7 +51,7 @@ TEST_F(PlacementTest, ActiveTrollyWithAnyArgumentPlacesLikeTracterPosition) {
   }
 }
 
-TEST_F(PlacementTest, TwoResetsWithinHalfASecondReleaseHalfASecondAfterTheFirst) {
+TEST_F(PlacementTest, TwoQuickResetsReleaseAfterTheFirst) {
   Frames(1);
   gm->ResetTracter_Position();
   Seconds(0.25);
@@ -64,7 +64,7 @@ TEST_F(PlacementTest, TwoResetsWithinHalfASecondReleaseHalfASecondAfterTheFirst)
   EXPECT_FALSE(tractorBody->IsKinematic());
 }
 
-TEST_F(PlacementTest, AttachingSpotFreezesThenReleasesAfterHalfASecond) {
+TEST_F(PlacementTest, AttachingSpotFreezesForHalfASecond) {
   Frames(1);
   gm->Tracter_Position();
   gm->Tracter_Attaching_Trolly();
@@ -86,7 +86,7 @@ TEST_F(PlacementTest, DummySpotFreezesUntilReleased) {
   EXPECT_FALSE(tractorBody->IsKinematic());
 }
 
-TEST_F(PlacementTest, LevelIndexPastTheSpotsUsesTheLastSpotWithAWarning) {
+TEST_F(PlacementTest, IndexPastTheSpotsUsesTheLastAndWarns) {
   eng::Prefs::SetInt("Mode2UnlockLevels", 9);
   Frames(1);
   gm->Tracter_Position();
@@ -99,7 +99,7 @@ TEST_F(PlacementTest, LevelIndexPastTheSpotsUsesTheLastSpotWithAWarning) {
   EXPECT_EQ(LogLines("has no spot for level index 9"), 1);
 }
 
-TEST_F(PlacementTest, NegativeLevelIndexUsesTheFirstSpotWithAWarning) {
+TEST_F(PlacementTest, NegativeIndexUsesTheFirstSpotAndWarns) {
   eng::Prefs::SetInt("Mode2UnlockLevels", -4);
   Frames(1);
   gm->Tracketer->transform().SetPosition(eng::Vec3(1.f, 1.f, 1.f));
@@ -111,7 +111,7 @@ TEST_F(PlacementTest, NegativeLevelIndexUsesTheFirstSpotWithAWarning) {
   EXPECT_NEAR(glm::length(TractorAt() - eng::Vec3(0.f, 0.f, 0.f)), 0.f, 1e-4f);
 }
 
-TEST_F(PlacementTest, MotionStopHoldsTheCurrentVehicleThenReleasesEveryRecord) {
+TEST_F(PlacementTest, MotionStopHoldsThenReleasesEveryRecord) {
   eng::Rigidbody* otherBody = nullptr;
   {
     auto scope = engine.Build();

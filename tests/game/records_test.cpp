@@ -33,7 +33,7 @@ class RecordsTest : public GameTest {
   TrackterData* pick = nullptr;
 };
 
-TEST_F(RecordsTest, OfferCopiesAsManyRecordsAsFitAndWarnsAboutTheRest) {
+TEST_F(RecordsTest, OfferCopiesWhatFitsAndWarnsOfTheRest) {
   gm->currentTriggerTrackterData.resize(2);
   pick->openWorldTrackterData = {Record("A", 1), Record("B", 2), Record("C", 3)};
   pick->assignCurrentOpenWorldTrackterData();
@@ -45,7 +45,7 @@ TEST_F(RecordsTest, OfferCopiesAsManyRecordsAsFitAndWarnsAboutTheRest) {
   EXPECT_EQ(LogLines("No data was assigned"), 0);
 }
 
-TEST_F(RecordsTest, EmptyPickPointOnlyWarnsThatNothingWasAssigned) {
+TEST_F(RecordsTest, EmptyPickPointOnlyWarnsNothingAssigned) {
   gm->currentTriggerTrackterData.resize(2);
   pick->assignCurrentOpenWorldTrackterData();
   EXPECT_EQ(LogLines("No data was assigned. Ensure OpenWorldTrackterData has valid entries."), 1);
@@ -62,7 +62,7 @@ TEST_F(RecordsTest, EntriesPastTheCopiedOnesKeepWhatTheyHeld) {
   EXPECT_EQ(gm->currentTriggerTrackterData[2].Car->name(), "Old2");
 }
 
-TEST_F(RecordsTest, OfferToVehicleManagerCopiesEveryEntryEvenEmptiedOnesAndStopsAtItsSize) {
+TEST_F(RecordsTest, ToVehicleManagerCopiesAllUpToItsSize) {
   gm->currentTriggerTrackterData.resize(3);
   pick->openWorldTrackterData = {Record("A", 1), Record("B", 1), Record("C", 1)};
   pick->assignCurrentOpenWorldTrackterData();
@@ -77,7 +77,7 @@ TEST_F(RecordsTest, OfferToVehicleManagerCopiesEveryEntryEvenEmptiedOnesAndStops
   EXPECT_EQ(LogLines("No data was assigned. Ensure OpenWorldTrackterData has valid entries."), 1);
 }
 
-TEST_F(RecordsTest, ResetLogsEveryEntryThenTheSummaryEvenForAnUnfilledOffer) {
+TEST_F(RecordsTest, ResetLogsEachEntryThenTheSummary) {
   gm->currentTriggerTrackterData.resize(3);
   gm->resetCurrentOpenWorldTrackterData();
   EXPECT_EQ(LogLines("Data reset for index 0."), 1);
@@ -85,7 +85,7 @@ TEST_F(RecordsTest, ResetLogsEveryEntryThenTheSummaryEvenForAnUnfilledOffer) {
   EXPECT_EQ(LogLines("All data in CurrentTriggerTrackterData has been reset."), 1);
 }
 
-TEST_F(RecordsTest, PaintListFollowsTheSelectedRecordAndEmptiesPastTheEnd) {
+TEST_F(RecordsTest, PaintListFollowsSelectionEmptyPastEnd) {
   PlayerData body, rims;
   body.MeshRenderCarbody = Record("x", 3).MeshRenderCarbody;
   rims.MeshRenderCarbody = Record("y", 2).MeshRenderCarbody;
@@ -101,7 +101,7 @@ TEST_F(RecordsTest, PaintListFollowsTheSelectedRecordAndEmptiesPastTheEnd) {
   }
 }
 
-TEST_F(RecordsTest, SceneStartKeepsTheOldSelectionAndResetsItBeforeTheVehicleManagerLogsIt) {
+TEST_F(RecordsTest, StartResetsSelectionBeforeManagerLogs) {
   eng::Prefs::SetInt("SelectedCar", 1);
   Frames(1);
   EXPECT_EQ(gm->Current_Trackter, 1);

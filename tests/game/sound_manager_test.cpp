@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "content/prefabs/sound.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/surround_audio_manager.h"
@@ -21,7 +23,7 @@ class SoundManagerTest : public GameTest {
   }
 };
 
-TEST_F(SoundManagerTest, SecondCopyDestroysItselfAndTheFirstPlaysOnWithoutAGap) {
+TEST_F(SoundManagerTest, SecondCopyGoesFirstPlaysOnWithoutGap) {
   eng::Prefs::SetInt("SceneValue", 10);
   SoundManager* first = Build();
   Frames(1);
@@ -65,7 +67,7 @@ TEST_F(SoundManagerTest, CoinSoundAtMostOncePerHalfSecond) {
   EXPECT_EQ(Starts("coin"), 2);
 }
 
-TEST_F(SoundManagerTest, SliderSetsOnlyTheMusicAndIsLetGoWhenTheServiceGoes) {
+TEST_F(SoundManagerTest, SliderSetsOnlyMusicLetGoWithService) {
   SoundManager* sm = Build();
   eng::ui::Slider* slider = nullptr;
   {
@@ -86,7 +88,7 @@ TEST_F(SoundManagerTest, SliderSetsOnlyTheMusicAndIsLetGoWhenTheServiceGoes) {
   EXPECT_EQ(slider->onValueChanged.listenerCount(), 0u);
 }
 
-TEST_F(SoundManagerTest, StoredMusicOffKeepsMusicOffAndSoundOffMutesEffectsOnly) {
+TEST_F(SoundManagerTest, StoredFlagsMuteMusicAndEffectsApart) {
   eng::Prefs::SetInt("Is_Music_Mute", 1);
   eng::Prefs::SetInt("Is_Sound_Mute", 1);
   SoundManager* sm = Build();
@@ -96,7 +98,48 @@ TEST_F(SoundManagerTest, StoredMusicOffKeepsMusicOffAndSoundOffMutesEffectsOnly)
   EXPECT_FALSE(sm->MainSounds[0]->mute);
 }
 
-TEST_F(SoundManagerTest, AmbientSoundFiveSecondsAfterEnablingForThreeThenEveryFifteen) {
+// "MusicVolume" (this game's own key) keeps the volume the player last set.
+TEST_F(SoundManagerTest, MusicVolumeIsRememberedBadOnesIgnored) {
+  const struct {
+    const char* name;
+    void (*store)();
+    float music;   // at the service's start
+    float slider;  // once the slider (at 1) is bound
+  } cases[] = {
+      {"none stored", [] {}, 0.6f, 1.f},
+      {"stored", [] { eng::Prefs::SetFloat("MusicVolume", 0.4f); }, 0.4f, 0.4f},
+      {"out of range", [] { eng::Prefs::SetFloat("MusicVolume", 2.5f); }, 0.6f, 1.f},
+      {"not a number", [] { eng::Prefs::SetFloat("MusicVolume", std::nanf("")); }, 0.6f, 1.f},
+      {"wrong type", [] { eng::Prefs::SetString("MusicVolume", "loud"); }, 0.6f, 1.f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Prefs::DeleteKey("MusicVolume");
+    SoundManager::Instance.reset();
+    c.store();
+    SoundManager* sm = Build();
+    eng::ui::Slider* slider = nullptr;
+    {
+      auto scope = engine.Build();
+      slider = engine.CreateObject("Slider")->AddComponent<eng::ui::Slider>();
+    }
+    slider->SetValue(1.f);
+    Frames(1);
+    for (const auto& t : sm->MainSounds) EXPECT_FLOAT_EQ(t->volume, c.music);
+    sm->volumeSlider = slider;
+    sm->UpdateSliderSettings();
+    EXPECT_FLOAT_EQ(slider->value(), c.slider);
+    for (const auto& t : sm->MainSounds) EXPECT_FLOAT_EQ(t->volume, c.slider);
+    slider->SetValue(0.7f);
+    EXPECT_FLOAT_EQ(eng::Prefs::GetFloat("MusicVolume"), 0.7f);
+    engine.Destroy(sm->gameObject());
+    engine.Destroy(slider->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(LogLines("MusicVolume is not a volume"), 6) << "each bad value, at start and at binding";
+}
+
+TEST_F(SoundManagerTest, AmbientAt5sFor3sThenEvery15s) {
   eng::GameObject* ambient = nullptr;
   {
     auto scope = engine.Build();

@@ -23,7 +23,7 @@ class SplashTest : public GameTest {
   SplashManager* splash = nullptr;
 };
 
-TEST_F(SplashTest, DefaultsFillForThreeSecondsThenHoldOneAtFullBeforeTheMenu) {
+TEST_F(SplashTest, FillsThreeSecondsHoldsOneThenTheMenu) {
   SplashManager* s = Make(3.f, 1.f);
   EXPECT_FLOAT_EQ(s->fillDuration, 3.f);
   Frames(1);
@@ -39,7 +39,7 @@ TEST_F(SplashTest, DefaultsFillForThreeSecondsThenHoldOneAtFullBeforeTheMenu) {
   EXPECT_EQ(engine.scenes().active().name, "Menu");
 }
 
-TEST_F(SplashTest, OneLongFrameFillsAtOnceAndGoesStraightToTheHold) {
+TEST_F(SplashTest, OneLongFrameFillsAtOnceThenHolds) {
   engine.clock().maximumDeltaTime = 10.f;
   SplashManager* s = Make(3.f, 1.f);
   Frames(1);
@@ -50,7 +50,7 @@ TEST_F(SplashTest, OneLongFrameFillsAtOnceAndGoesStraightToTheHold) {
   EXPECT_EQ(engine.scenes().active().name, "Menu");
 }
 
-TEST_F(SplashTest, ZeroFillDurationSkipsTheFillAndLoadsAfterTheDelay) {
+TEST_F(SplashTest, ZeroFillSkipsTheFillLoadsAfterDelay) {
   SplashManager* s = Make(0.f, 1.f);
   Frames(1);
   EXPECT_EQ(s->progressText->text, "100%");

@@ -20,6 +20,27 @@ audio::ClipPtr AudioSystem::Clip(std::string_view name) {
 
 void AudioSystem::FrameUpdate(double realDt) { backend_->Update(realDt); }
 
+void AudioSystem::SetEffectsMuted(bool muted) {
+  if (muted == effectsMuted_) return;
+  effectsMuted_ = muted;
+  for (const Ref<AudioSource>& src : sources_) {
+    if (src) src->RefreshVoices();
+  }
+  for (const PointVoice& p : pointVoices_) {
+    if (backend_->IsPlaying(p.voice)) backend_->SetVolume(p.voice, muted ? 0.f : p.volume);
+  }
+}
+
+audio::VoiceId AudioSystem::PlayAtPoint(const audio::ClipPtr& clip, float volume) {
+  if (!clip) return 0;
+  // Forget the ones that have ended so the list stays short.
+  std::erase_if(pointVoices_, [&](const PointVoice& p) { return !backend_->IsPlaying(p.voice); });
+  const float v = std::clamp(volume, 0.f, 1.f);
+  const audio::VoiceId id = backend_->Play(clip, effectsMuted_ ? 0.f : v, false);
+  if (id) pointVoices_.push_back(PointVoice{id, v});
+  return id;
+}
+
 // --- AudioSource ---------------------------------------------------------------------
 
 void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
@@ -28,6 +49,7 @@ void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
+      .field("music", &AudioSource::music)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("SetVolume", &AudioSource::SetVolume)
@@ -35,10 +57,26 @@ void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
 }
 
 void AudioSource::OnEnable() {
+  if (AudioSystem* sys = AudioSystem::Of(engine())) sys->sources_.emplace_back(this);
   if (playOnAwake) Play();
 }
 
-float AudioSource::EffectiveVolume(float scale) const { return mute ? 0.f : std::clamp(volume * scale, 0.f, 1.f); }
+float AudioSource::EffectiveVolume(float scale) const {
+  if (mute) return 0.f;
+  if (!music) {
+    if (AudioSystem* sys = AudioSystem::Of(engine()); sys && sys->effectsMuted()) return 0.f;
+  }
+  return std::clamp(volume * scale, 0.f, 1.f);
+}
+
+void AudioSource::RefreshVoices() {
+  AudioSystem* sys = AudioSystem::Of(engine());
+  if (!sys) return;
+  if (voice_) sys->backend().SetVolume(voice_, EffectiveVolume());
+  for (const OneShot& s : oneShots_) {
+    if (sys->backend().IsPlaying(s.voice)) sys->backend().SetVolume(s.voice, EffectiveVolume(s.scale));
+  }
+}
 
 void AudioSource::Play() {
   AudioSystem* sys = AudioSystem::Of(engine());
@@ -57,7 +95,7 @@ void AudioSource::Stop() {
   if (!sys) return;
   if (voice_) sys->backend().Stop(voice_);
   voice_ = 0;
-  for (audio::VoiceId v : oneShots_) sys->backend().Stop(v);
+  for (const OneShot& s : oneShots_) sys->backend().Stop(s.voice);
   oneShots_.clear();
 }
 
@@ -74,10 +112,10 @@ void AudioSource::PlayOneShot(const audio::ClipPtr& oneShot, float volumeScale) 
     return;
   }
   // Forget one-shots that have ended so the list stays short.
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                 [&](audio::VoiceId v) { return !sys->backend().IsPlaying(v); }),
-                  oneShots_.end());
-  if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) oneShots_.push_back(v);
+  std::erase_if(oneShots_, [&](const OneShot& s) { return !sys->backend().IsPlaying(s.voice); });
+  if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) {
+    oneShots_.push_back(OneShot{v, volumeScale});
+  }
 }
 
 void AudioSource::SetVolume(float v) {
@@ -95,10 +133,21 @@ void AudioSource::PlayClipAtPoint(const audio::ClipPtr& clip, Vec3 /*position*/,
   // The game's mix has no 3D panning: a one-shot at a point plays at its volume.
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || !clip) return;
-  if (AudioSystem* sys = AudioSystem::Of(*engine)) sys->backend().Play(clip, std::clamp(volume, 0.f, 1.f), false);
+  if (AudioSystem* sys = AudioSystem::Of(*engine)) sys->PlayAtPoint(clip, volume);
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSystem::Forget(const AudioSource* src) {
+  // Dead entries go too (a player destroyed with its scene).
+  std::erase_if(sources_, [src](const Ref<AudioSource>& r) { return !r || r.get() == src; });
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+  if (AudioSystem* sys = AudioSystem::Of(engine())) sys->Forget(this);
+}
+void AudioSource::OnDestroy() {
+  Stop();
+  if (AudioSystem* sys = AudioSystem::Of(engine())) sys->Forget(this);
+}
 
 }  // namespace eng

@@ -24,6 +24,9 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;  // plays whenever it becomes enabled and active
   bool mute = false;
+  // A music player: the sound-off switch (AudioSystem::SetEffectsMuted) leaves it
+  // alone; every other player is an effect.
+  bool music = false;
 
   // Plays the clip from the start, restarting it if it is playing.
   void Play();
@@ -43,9 +46,16 @@ class AudioSource : public Component {
   static void Bind(TypeBuilder<AudioSource>& t);
 
  private:
+  friend class AudioSystem;
+  struct OneShot {
+    audio::VoiceId voice;
+    float scale;
+  };
   float EffectiveVolume(float scale = 1.f) const;
+  // Sets every voice of this player to the volume it should have now.
+  void RefreshVoices();
   audio::VoiceId voice_ = 0;
-  std::vector<audio::VoiceId> oneShots_;
+  std::vector<OneShot> oneShots_;
 };
 
 // The engine module that owns the mixer back end and the game's clips.
@@ -60,8 +70,27 @@ class AudioSystem : public EngineModule {
   audio::ClipPtr Clip(std::string_view name);
   void FrameUpdate(double realDt) override;
 
+  // Sound off: every effect is silent, whether it starts now or already plays
+  // (players, their one-shots, one-shots at a point); music players keep playing
+  // by their own flag. Effects started while muted play on silently and are heard
+  // again when the sound comes back.
+  void SetEffectsMuted(bool muted);
+  bool effectsMuted() const { return effectsMuted_; }
+
+  // A one-shot at a point, at `volume` (silent while effects are muted).
+  audio::VoiceId PlayAtPoint(const audio::ClipPtr& clip, float volume);
+
  private:
+  friend class AudioSource;
+  void Forget(const AudioSource* src);
   std::unique_ptr<audio::AudioBackend> backend_;
+  bool effectsMuted_ = false;
+  std::vector<Ref<AudioSource>> sources_;  // enabled players
+  struct PointVoice {
+    audio::VoiceId voice;
+    float volume;
+  };
+  std::vector<PointVoice> pointVoices_;
 };
 
 }  // namespace eng

@@ -22,7 +22,7 @@ class ProjectTest : public ::testing::TestWithParam<ProjectCase> {};
 
 // The world is left-handed: what lies to the camera's +X must show on the right of
 // the screen, whichever way the camera is turned.
-TEST_P(ProjectTest, CameraFrameMapsOntoTheScreen) {
+TEST_P(ProjectTest, MapsOntoTheScreen) {
   const ProjectCase& c = GetParam();
   const eng::Vec3 position(10.f, 4.f, -20.f);
   const eng::Quat rotation = eng::QuatFromEuler(eng::Vec3(c.pitch, c.yaw, 0.f));
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProjectCase{"RightLookingDown", 35, 15, {2, -2, 8}, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CameraMath, WorldPlusXIsOnTheRightOfACameraLookingAlongPlusZ) {
+TEST(CameraMath, PlusXIsOnTheRightLookingAlongPlusZ) {
   const glm::mat4 view = ViewMatrix(eng::Vec3(0.f), eng::QuatIdentity());
   const glm::mat4 projection = ProjectionMatrix({}, 16.f / 9.f);
   glm::vec2 p;
@@ -90,7 +90,7 @@ struct HeadingCase {
 
 class HeadingTest : public ::testing::TestWithParam<HeadingCase> {};
 
-TEST_P(HeadingTest, PointsTheArrowWhereTheTargetLies) {
+TEST_P(HeadingTest, PointsAtTheTarget) {
   const HeadingCase& c = GetParam();
   const float h = ScreenHeading(eng::QuatFromEuler(eng::Vec3(15.f, c.cameraYaw, 0.f)), c.direction);
   float diff = std::fmod(std::abs(h - c.expected), 2.f * kPi);

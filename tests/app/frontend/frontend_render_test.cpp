@@ -269,7 +269,7 @@ TEST_F(ForestFrontEnd, KeyboardAndWindowEventsReachTheGame) {
   EXPECT_EQ(engine().clock().timeScale, 1.f);
 }
 
-TEST_F(ForestFrontEnd, EscDoesNothingWhereNoPauseButtonCanBeReached) {
+TEST_F(ForestFrontEnd, EscDoesNothingWithNoPauseButton) {
   LoadForest();
   CallGame("LevelWin");
   Frames(2);

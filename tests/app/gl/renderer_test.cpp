@@ -200,7 +200,7 @@ TEST_F(RendererTest, ThousandCopiesOfAMeshAreOneInstancedCall) {
 
 // A left-handed world through a right-handed view: mirroring must give exactly the
 // flipped picture, faces lit the same and none culled by the reversed winding.
-TEST_F(RendererTest, MirroredProjectionFlipsThePictureAndKeepsFaces) {
+TEST_F(RendererTest, MirroredProjectionFlipsKeepsFaces) {
   auto render = [&](bool mirror) {
     FrameParams p = Params();
     p.mirrorX = mirror;

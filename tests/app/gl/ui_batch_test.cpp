@@ -34,7 +34,7 @@ TEST(UiBatch, FlatQuadsJoinTexturedBatches) {
   EXPECT_EQ(b.Batches()[0].vertexCount, 24u);
 }
 
-TEST(UiBatch, RotatedImageTurnsAboutItsCentreAndKeepsItsOwnShapeFrame) {
+TEST(UiBatch, RotatedImageTurnsAboutItsCentre) {
   UiBatcher b;
   b.RotatedImage({0, 0, 40, 20}, 7, {1, 1, 1, 1}, 1.5707963f);
   ASSERT_EQ(b.Vertices().size(), 6u);
@@ -98,7 +98,7 @@ struct FillCase {
 
 class UiFillTest : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(UiFillTest, ShowsThePartFromTheStartingSide) {
+TEST_P(UiFillTest, ShowsFromTheStartingSide) {
   UiBatcher b;
   b.Image({100, 200, 80, 40}, 3, {1, 1, 1, 1}, GetParam().fill, GetParam().direction, 0);
   const Extent e = ExtentOf(b);

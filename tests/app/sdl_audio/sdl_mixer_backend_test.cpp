@@ -103,7 +103,7 @@ TEST_F(SdlMixerBackendTest, ReusedChannelDoesNotReviveAnOldVoice) {
   EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
 }
 
-TEST_F(SdlMixerBackendTest, OverlappingPlaysAreVoicesOfTheirOwnAndChannelsGrow) {
+TEST_F(SdlMixerBackendTest, OverlappingPlaysGetOwnVoices) {
   const ClipPtr hum = ToneClip("hum", 1.0f);
   std::vector<VoiceId> voices;
   for (int i = 0; i < SdlMixerBackend::kInitialChannels + 8; ++i) {

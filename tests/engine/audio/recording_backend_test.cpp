@@ -88,7 +88,7 @@ TEST_F(RecordingBackendTest, LoopNeverEndsUntilStopped) {
   EXPECT_DOUBLE_EQ(backend.events().back().time, 100.0);
 }
 
-TEST_F(RecordingBackendTest, StopOfAnEndedOrUnknownVoiceChangesNothing) {
+TEST_F(RecordingBackendTest, StopOfEndedOrUnknownVoiceIsNoOp) {
   const VoiceId v = backend.Play(horn, 1.0f, false);
   backend.Stop(v);
   const std::size_t logged = backend.events().size();
@@ -100,7 +100,7 @@ TEST_F(RecordingBackendTest, StopOfAnEndedOrUnknownVoiceChangesNothing) {
   EXPECT_FALSE(backend.IsPlaying(0));
 }
 
-TEST_F(RecordingBackendTest, VolumeIsClampedAndOnlyChangesAreLogged) {
+TEST_F(RecordingBackendTest, VolumeClampedOnlyChangesLogged) {
   const VoiceId v = backend.Play(music, 2.0f, true);
   EXPECT_FLOAT_EQ(backend.VoiceVolume(v), 1.0f);
   backend.ClearEvents();
@@ -116,7 +116,7 @@ TEST_F(RecordingBackendTest, VolumeIsClampedAndOnlyChangesAreLogged) {
   EXPECT_FLOAT_EQ(backend.VoiceVolume(999), -1.0f);
 }
 
-TEST_F(RecordingBackendTest, NotANumberVolumeIsSilenceWithAWarning) {
+TEST_F(RecordingBackendTest, NaNVolumeIsSilenceWithAWarning) {
   log::Clear();
   const VoiceId v = backend.Play(horn, std::nanf(""), false);
   EXPECT_TRUE(backend.IsPlaying(v));

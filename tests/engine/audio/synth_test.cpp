@@ -66,7 +66,7 @@ TEST(ParsePattern, StepsHoldsRestsChordsAndHits) {
   EXPECT_DOUBLE_EQ(p.notes[4].beat, 2.5);
 }
 
-TEST(ParsePattern, HoldExtendsEveryNoteOfAChordButNothingAfterARest) {
+TEST(ParsePattern, HoldExtendsChordNotesNotAfterARest) {
   const Pattern p = ParsePattern("c4+e4 - . -", 1.0);
   ASSERT_EQ(p.notes.size(), 2u);
   EXPECT_DOUBLE_EQ(p.notes[0].beats, 2.0);

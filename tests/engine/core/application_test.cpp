@@ -44,7 +44,7 @@ class ApplicationTest : public EngineTest {};
 
 class NotificationTest : public EngineTest, public ::testing::WithParamInterface<NotifyCase> {};
 
-TEST_P(NotificationTest, ReachesEnabledComponentsOnActiveObjectsOnly) {
+TEST_P(NotificationTest, ReachesActiveEnabled) {
   MakeRecorder("on");
   {
     auto scope = engine.Build();
@@ -62,7 +62,7 @@ TEST_P(NotificationTest, ReachesEnabledComponentsOnActiveObjectsOnly) {
   EXPECT_THAT(journal.lines, ElementsAre("on." + cb, "also." + cb));
 }
 
-TEST_P(NotificationTest, FlushesThePreferenceStoreWhenTheGameMayBeKilled) {
+TEST_P(NotificationTest, FlushesWhenKillable) {
   TempDir dir;
   const auto file = dir.path() / "prefs.json";
   {
@@ -82,6 +82,24 @@ TEST_P(NotificationTest, FlushesThePreferenceStoreWhenTheGameMayBeKilled) {
   Engine relaunched(EngineConfig{.dataDir = dir.path()});
   EXPECT_EQ(relaunched.prefs().GetInt("coins"), 120);
   EXPECT_EQ(relaunched.prefs().GetString("name"), "Asha");
+}
+
+// A change reaches the disk about half a second later without any flush, so a
+// game killed in the middle of a level keeps it.
+TEST_F(ApplicationTest, FramesWriteAChangeBehindWithoutAFlush) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  Engine game(EngineConfig{.dataDir = dir.path()});
+  ASSERT_TRUE(game.prefs().writeBehind());
+  Prefs::SetInt("coin", 1100);
+  for (int i = 0; i < 28; ++i) game.Frame(1.0 / 60.0);
+  game.prefs().WaitForWrites();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written before the changes were half a second old";
+  for (int i = 0; i < 4; ++i) game.Frame(1.0 / 60.0);
+  game.prefs().WaitForWrites();
+  PrefStore disk(file);
+  ASSERT_TRUE(disk.Load());
+  EXPECT_EQ(disk.GetInt("coin"), 1100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotificationTest, ::testing::ValuesIn(kNotifyCases),
@@ -111,7 +129,7 @@ TEST_F(ApplicationTest, QuitIsDeliveredOnce) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Quit"));
 }
 
-TEST_F(ApplicationTest, ThrowingNotificationIsLoggedAndTheOthersStillHearIt) {
+TEST_F(ApplicationTest, ThrowingNotificationLoggedOthersHearIt) {
   MakeRecorder("a");
   engine.CreateObject("t")->AddComponent<PauseThrower>();
   MakeRecorder("c");
@@ -147,7 +165,7 @@ TEST_P(OpenUrlTest, OpensOnlyWebAddresses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, OpenUrlTest,
+INSTANTIATE_TEST_SUITE_P(Urls, OpenUrlTest,
                          ::testing::Values(UrlCase{"Https", "https://example.com/privacy", true},
                                            UrlCase{"Http", "http://farmhaul.example/rate?from=menu", true},
                                            UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM", true},

@@ -149,7 +149,7 @@ struct ZeroCase {
 
 class ZeroDelayTest : public DelayedCallTest, public ::testing::WithParamInterface<ZeroCase> {};
 
-TEST_P(ZeroDelayTest, FiresOnTheNextFrameNotTheCallingOne) {
+TEST_P(ZeroDelayTest, FiresOnTheNextFrame) {
   Alarm* a = MakeAlarm();
   Frames(2);
   uint64_t calledAt = 0;
@@ -224,7 +224,7 @@ TEST_F(DelayedCallTest, DestroyingTheTargetDropsItsCalls) {
   EXPECT_THAT(kept->rings, ElementsAre(30u));
 }
 
-TEST_F(DelayedCallTest, DestroyingAComponentAloneDropsOnlyItsCalls) {
+TEST_F(DelayedCallTest, DestroyingAComponentDropsOnlyItsCalls) {
   GameObject* go = engine.CreateObject("pole");
   int rings = 0;
   Alarm* doomed = go->AddComponent<Alarm>();
@@ -252,7 +252,7 @@ TEST_F(DelayedCallTest, ThrowingCallIsLoggedAndTheOthersGoOn) {
 
 // A repeating call that cancels itself and schedules something else: the slot it
 // leaves may be handed to the new call, which must keep its own timing.
-TEST_F(DelayedCallTest, RepeatingCallThatCancelsItselfAndSchedulesAnother) {
+TEST_F(DelayedCallTest, RepeatingCallCancelsItselfAndSchedules) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 2) {
@@ -266,7 +266,7 @@ TEST_F(DelayedCallTest, RepeatingCallThatCancelsItselfAndSchedulesAnother) {
   EXPECT_THAT(a->dones, ElementsAre(120u));
 }
 
-TEST_F(DelayedCallTest, RepeatingCallThatRestartsItselfWithANewRate) {
+TEST_F(DelayedCallTest, RepeatingCallRestartsItselfWithNewRate) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 1) {

@@ -57,7 +57,7 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInOrder) {
                                          "new.OnEnable", "new.Start", "module.AfterSceneLoad"));
 }
 
-TEST_F(FrameOrderTest, ModuleStepFollowsTheFixedUpdatesOfEachStep) {
+TEST_F(FrameOrderTest, ModuleStepFollowsEachStepsFixedUpdates) {
   auto* module = engine.AddModule(std::make_unique<JournalModule>(journal));
   MakeRecorder("a");
   MakeRecorder("b");
@@ -77,7 +77,7 @@ struct ThrowingModule : EngineModule {
   void FixedStep(float) override { throw NullReference("NullReferenceException: no body"); }
 };
 
-TEST_F(FrameOrderTest, ThrowingModuleStepIsLoggedAndTheFrameGoesOn) {
+TEST_F(FrameOrderTest, ThrowingModuleStepIsLoggedFrameGoesOn) {
   engine.AddModule(std::make_unique<ThrowingModule>());
   Recorder* r = MakeRecorder("r");
   engine.Frame(0.02);

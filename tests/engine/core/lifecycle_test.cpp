@@ -42,7 +42,7 @@ TEST_F(LifecycleTest, BuildScopeWakesEverythingBeforeAnyStart) {
 }
 
 // Scene builders hide and show panels while they build; nothing may wake early.
-TEST_F(LifecycleTest, TogglingInsideABuildScopeStillWakesOnlyWhenItCloses) {
+TEST_F(LifecycleTest, TogglingInABuildScopeWakesWhenItCloses) {
   {
     auto scope = engine.Build();
     Recorder* panel = MakeRecorder("panel");
@@ -76,7 +76,7 @@ TEST_F(LifecycleTest, EveryStartOfASceneLoadSeesEveryAwake) {
               ElementsAre("first.Update", "later.Update", "first.LateUpdate", "later.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, ReactivationEnablesAgainWithoutASecondAwakeOrStart) {
+TEST_F(LifecycleTest, ReactivationEnablesWithoutASecondAwake) {
   Recorder* r = MakeRecorder("r");
   Frames(2);
   r->gameObject()->SetActive(false);
@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, ReactivationEnablesAgainWithoutASecondAwakeOrStart) {
                           "r.Update", "r.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, DeactivatedBeforeItsFirstFrameStartsWhenActiveAgain) {
+TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenActiveAgain) {
   Recorder* r = MakeRecorder("r");
   r->gameObject()->SetActive(false);
   Frames(3);
@@ -105,7 +105,7 @@ TEST_F(LifecycleTest, DeactivatedBeforeItsFirstFrameStartsWhenActiveAgain) {
                           "r.Update", "r.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, InactiveObjectsStayAsleepUntilActiveInTheScene) {
+TEST_F(LifecycleTest, InactiveObjectsSleepUntilActiveInScene) {
   GameObject* parent = engine.CreateObject("parent");
   parent->SetActive(false);
   GameObject* child = engine.CreateObject("child", parent);
@@ -134,7 +134,7 @@ TEST_F(LifecycleTest, InactiveObjectsStayAsleepUntilActiveInTheScene) {
   EXPECT_THAT(journal.Without(".FixedUpdate"), ElementsAre("hidden.Awake", "hidden.OnEnable"));
 }
 
-TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectPutsItToSleep) {
+TEST_F(LifecycleTest, ReparentingUnderInactivePutsItToSleep) {
   GameObject* off = engine.CreateObject("off");
   off->SetActive(false);
   Recorder* r = MakeRecorder("r");
@@ -196,7 +196,7 @@ struct PhaseCase {
 class AddedDuringFrameTest : public EngineTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 // Frames of 0.02 s, so each one has exactly one physics step.
-TEST_P(AddedDuringFrameTest, StartsAndUpdatesFromTheNextFrame) {
+TEST_P(AddedDuringFrameTest, StartsNextFrame) {
   Recorder* host = MakeRecorder("host");
   Frames(1);
   bool added = false;
@@ -264,9 +264,9 @@ void PastTheEnd() {
 }
 void NotAStdException() { throw 42; }
 
-class ThrowingCallbackTest : public EngineTest, public ::testing::WithParamInterface<ThrowCase> {};
+class ThrowingCallback : public EngineTest, public ::testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ThrowingCallbackTest, IsLoggedAndTheOthersStillRun) {
+TEST_P(ThrowingCallback, LoggedOthersRun) {
   const ThrowCase& c = GetParam();
   Recorder* before = MakeRecorder("before");
   Recorder* thrower = MakeRecorder("thrower");
@@ -298,7 +298,7 @@ TEST_P(ThrowingCallbackTest, IsLoggedAndTheOthersStillRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ThrowingCallbackTest,
+    Faults, ThrowingCallback,
     ::testing::Values(ThrowCase{"UpdateAbsentRef", Callback::Update, ThroughAbsentRef, "NullReferenceException"},
                       ThrowCase{"UpdatePastTheEnd", Callback::Update, PastTheEnd, "IndexOutOfRangeException"},
                       ThrowCase{"UpdateNonStd", Callback::Update, NotAStdException, "unknown exception"},
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"LatePastTheEnd", Callback::LateUpdate, PastTheEnd, "IndexOutOfRangeException"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LifecycleTest, ThrowingAwakeOrStartIsLoggedAndTheComponentStillRuns) {
+TEST_F(LifecycleTest, ThrowingAwakeOrStartIsLoggedAndRunsOn) {
   {
     auto scope = engine.Build();
     Recorder* r = MakeRecorder("r");

@@ -28,7 +28,7 @@ TEST_F(ObjectTest, RefStaysPresentUntilTheEndOfTheFrameOfDestroy) {
   EXPECT_EQ(object.get(), nullptr);
 }
 
-TEST_F(ObjectTest, DestroyBetweenFramesTakesEffectAtTheEndOfTheNextFrame) {
+TEST_F(ObjectTest, DestroyBetweenFramesActsAtTheNextFrameEnd) {
   Recorder* r = MakeRecorder("r");
   Frames(1);
   const Ref<Recorder> ref = r;
@@ -163,7 +163,7 @@ TEST_F(ObjectTest, SingletonCountsAsAbsentOnceItsObjectIsGone) {
   EXPECT_EQ(Silo::Instance.get(), next);
 }
 
-TEST_F(ObjectTest, DestroyingOneComponentLeavesTheObjectAndTheOthers) {
+TEST_F(ObjectTest, DestroyingOneComponentLeavesTheRest) {
   GameObject* go = engine.CreateObject("tractor");
   Recorder* doomed = AddRecorder(go, "doomed");
   Recorder* kept = AddRecorder(go, "kept");

@@ -154,7 +154,7 @@ struct SetCase {
 
 class FieldSetTest : public RegistryTest, public ::testing::WithParamInterface<SetCase> {};
 
-TEST_P(FieldSetTest, SetsAndReadsBackByName) {
+TEST_P(FieldSetTest, SetsAndReadsByName) {
   const SetCase& c = GetParam();
   const FieldInfo& f = Field(c.field);
   EXPECT_EQ(f.set(*gadget, c.given), c.accepted);
@@ -200,7 +200,7 @@ TEST_F(RegistryTest, ObjectFieldsTakeObjectsComponentsOrNone) {
   EXPECT_EQ(hop.get(*gadget).ToString(), "none");
 }
 
-TEST_F(RegistryTest, ObjectFieldReadsAsNoneOnceItsTargetIsDestroyed) {
+TEST_F(RegistryTest, ObjectFieldReadsNoneOnceTargetDestroyed) {
   gadget->Panel = plain;
   EXPECT_EQ(Field("Panel").get(*gadget).ToString(), "plain");
   engine.Destroy(plain);
@@ -254,7 +254,7 @@ struct OpCase {
 
 class OperationTest : public RegistryTest, public ::testing::WithParamInterface<OpCase> {};
 
-TEST_P(OperationTest, CallsThroughTheRegistry) {
+TEST_P(OperationTest, CallsByName) {
   const OpCase& c = GetParam();
   std::string error;
   EXPECT_EQ(CallOperation(gadget, c.op, c.argument, &error), c.accepted);
@@ -266,10 +266,10 @@ TEST_P(OperationTest, CallsThroughTheRegistry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, OperationTest,
+    Args, OperationTest,
     ::testing::Values(
         OpCase{"NoArgument", "Reset", Value(), true, ""},
-        OpCase{"NoArgumentIgnoresAFixedOne", "Reset", Value(5), true, ""},
+        OpCase{"NoArgumentIgnoresFixed", "Reset", Value(5), true, ""},
         OpCase{"Bool", "SetArmed", Value(true), true, ""}, OpCase{"BoolFromInt", "SetArmed", Value(1), true, ""},
         OpCase{"Int", "Add", Value(4), true, ""}, OpCase{"IntFromFloat", "Add", Value(4.f), true, ""},
         OpCase{"Float", "SetSpeed", Value(3.5f), true, ""}, OpCase{"FloatFromInt", "SetSpeed", Value(3), true, ""},
@@ -318,7 +318,7 @@ TEST_F(RegistryTest, ObjectArgumentsArriveAsTheWantedType) {
   EXPECT_EQ(gadget->hidden, nullptr);
 }
 
-TEST_F(RegistryTest, CallOnAGameObjectFindsTheComponentWithTheOperation) {
+TEST_F(RegistryTest, CallOnAnObjectFindsTheComponentWithIt) {
   GameObject* go = gadget->gameObject();
   go->AddComponent<Hopper>();
   std::string error;

@@ -60,7 +60,7 @@ struct WaitCase {
 class WaitTest : public EngineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 // The wait starts inside Update of frame 1, the way game code starts them.
-TEST_P(WaitTest, ResumesAfterTheExpectedNumberOfFrames) {
+TEST_P(WaitTest, ResumesOnTime) {
   const WaitCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"HalfSecondPaused", [] { return WaitForSeconds(0.5); }, 0.f, -1},
                       WaitCase{"RealtimeHalfSecond", [] { return WaitForSecondsRealtime(0.5); }, 1.f, 30},
                       WaitCase{"RealtimeHalfSecondPaused", [] { return WaitForSecondsRealtime(0.5); }, 0.f, 30},
-                      WaitCase{"RealtimeHalfSecondAtHalfSpeed", [] { return WaitForSecondsRealtime(0.5); }, 0.5f, 30},
+                      WaitCase{"RealtimeHalfSecondHalfSpeed", [] { return WaitForSecondsRealtime(0.5); }, 0.5f, 30},
                       WaitCase{"ZeroSeconds", [] { return WaitForSeconds(0); }, 1.f, 1},
                       WaitCase{"ZeroSecondsPaused", [] { return WaitForSeconds(0); }, 0.f, 1},
                       WaitCase{"ZeroSecondsRealtime", [] { return WaitForSecondsRealtime(0); }, 1.f, 1},
@@ -134,7 +134,7 @@ TEST_F(RoutineTest, WaitUntilIsCheckedOncePerFrameAfterUpdate) {
   EXPECT_EQ(checks, 5);
 }
 
-TEST_F(RoutineTest, ConditionAlreadyTrueStillWaitsForTheNextFrame) {
+TEST_F(RoutineTest, TrueConditionStillWaitsForTheNextFrame) {
   Recorder* r = MakeRecorder("r");
   std::vector<uint64_t> resumed;
   auto routine = [](std::vector<uint64_t>* out) -> Routine {
@@ -158,7 +158,7 @@ TEST_F(RoutineTest, EndOfFrameComesAfterTheRender) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Start", "r.Update", "r.LateUpdate", "render", "endOfFrame"));
 }
 
-TEST_F(RoutineTest, EndOfFrameWaitStartedAtTheEndOfFrameWaitsForTheNextOne) {
+TEST_F(RoutineTest, EndOfFrameWaitAtEndOfFrameWaitsForNext) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     co_await WaitForEndOfFrame();
@@ -207,7 +207,7 @@ TEST_P(RoutineEndTest, EndsOrGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Actions, RoutineEndTest,
+    Ways, RoutineEndTest,
     ::testing::Values(
         EndCase{"DeactivateObject", [](Engine&, Recorder& r, RoutineHandle) { r.gameObject()->SetActive(false); },
                 true},
@@ -242,7 +242,7 @@ TEST_F(RoutineTest, StopByHandleLeavesTheOwnersOtherRoutines) {
   EXPECT_TRUE(r->IsRunning(hb));
 }
 
-TEST_F(RoutineTest, DeactivationEndsRoutinesOfADisabledComponentToo) {
+TEST_F(RoutineTest, DeactivationEndsADisabledOnesRoutines) {
   Recorder* r = MakeRecorder("r");
   int count = 0;
   r->StartCoroutine(CountFrames(&count));
@@ -263,7 +263,7 @@ Routine HideSelfThenWait(Component* self, Journal* j) {
   j->Add("never");
 }
 
-TEST_F(RoutineTest, RoutineThatDeactivatesItsObjectStopsAtItsNextWait) {
+TEST_F(RoutineTest, DeactivatingItsObjectStopsAtTheNextWait) {
   Recorder* r = MakeRecorder("r");
   Frames(1);
   journal.Clear();
@@ -356,7 +356,7 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineAndIsLogged) {
   EXPECT_EQ(LogCount(LogLevel::Error, "routine of Recorder on 'r'"), 1);
 }
 
-TEST_F(RoutineTest, ExceptionInTheFirstStepDoesNotLeaveStartCoroutine) {
+TEST_F(RoutineTest, FirstStepExceptionStaysInStartCoroutine) {
   Recorder* r = MakeRecorder("r");
   RoutineHandle h{7, 7};
   EXPECT_NO_THROW(h = r->StartCoroutine(ThrowAtOnce()));
@@ -398,7 +398,7 @@ Routine WaitWhileHidingSelf(Component* self, Journal* j) {
   j->Add("never");
 }
 
-TEST_F(RoutineTest, ConditionThatDeactivatesItsObjectEndsTheRoutineSafely) {
+TEST_F(RoutineTest, ConditionDeactivatingItsObjectEndsSafely) {
   Recorder* r = MakeRecorder("r");
   int other = 0;
   Recorder* bystander = MakeRecorder("bystander");
@@ -412,7 +412,7 @@ TEST_F(RoutineTest, ConditionThatDeactivatesItsObjectEndsTheRoutineSafely) {
   EXPECT_EQ(engine.routines().count(), 1u);
 }
 
-TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithALogLine) {
+TEST_F(RoutineTest, StartOnAnInactiveObjectIsRefusedAndLogged) {
   GameObject* parent = engine.CreateObject("parent");
   Recorder* own = MakeRecorder("own");
   Recorder* child = MakeRecorder("child", parent);
@@ -428,7 +428,7 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithALogLine) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, FinishedHandlesStayFinishedWhenTheirSlotIsReused) {
+TEST_F(RoutineTest, FinishedHandlesStayFinishedOnSlotReuse) {
   Recorder* r = MakeRecorder("r");
   const RoutineHandle first = r->StartCoroutine(TwoSteps(&journal));
   Frames(1);
@@ -445,7 +445,7 @@ TEST_F(RoutineTest, FinishedHandlesStayFinishedWhenTheirSlotIsReused) {
   EXPECT_EQ(count, 2);
 }
 
-TEST_F(RoutineTest, RoutineFinishedWithinItsFirstStepGivesAnEmptyHandle) {
+TEST_F(RoutineTest, DoneInTheFirstStepGivesAnEmptyHandle) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     j->Add("done");

@@ -65,7 +65,7 @@ struct LoadCase {
 
 class SceneLoadTest : public SceneTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(SceneLoadTest, HappensAtTheEndOfTheFrame) {
+TEST_P(SceneLoadTest, AtTheEndOfTheFrame) {
   const LoadCase& c = GetParam();
   LoadNow("Splash");
   Recorder* old = engine.FindByPath("SplashRoot")->GetComponent<Recorder>();
@@ -208,7 +208,7 @@ TEST_F(SceneTest, FindByPathLooksThroughRootsOfTheSameName) {
   EXPECT_EQ(engine.FindByPath("Canvas/Panel"), panel);
 }
 
-TEST_F(SceneTest, LoadingChecksEverySceneEventAndReportsMisspeltOperations) {
+TEST_F(SceneTest, LoadChecksSceneEventsAndReportsMisspellings) {
   engine.scenes().Register("Gate", [](Engine& e) {
     GameObject* gate = e.CreateObject("Gate");
     auto* button = e.CreateObject("Button")->AddComponent<GateButton>();

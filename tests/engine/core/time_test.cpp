@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "tests/engine/core/test_support.h"
 
@@ -11,14 +12,15 @@ namespace {
 class TimeTest : public EngineTest {};
 
 struct StepCase {
+  const char* name;
   float scale;
   int steps;  // physics steps in one second of 60 frames
-  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << "scale " << c.scale; }
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FixedStepTest : public EngineTest, public ::testing::WithParamInterface<StepCase> {};
 
-TEST_P(FixedStepTest, OneSecondOfFramesGivesStepsOfScaledTime) {
+TEST_P(FixedStepTest, OneSecondGivesScaledSteps) {
   engine.SetTimeScale(GetParam().scale);
   Recorder* r = MakeRecorder("r");
   std::vector<float> stepDts;
@@ -31,8 +33,9 @@ TEST_P(FixedStepTest, OneSecondOfFramesGivesStepsOfScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FixedStepTest,
-                         ::testing::Values(StepCase{1.f, 50}, StepCase{0.5f, 25}, StepCase{2.f, 100},
-                                           StepCase{0.f, 0}));
+                         ::testing::Values(StepCase{"Normal", 1.f, 50}, StepCase{"Half", 0.5f, 25},
+                                           StepCase{"Double", 2.f, 100}, StepCase{"Paused", 0.f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DeltaCase {
   const char* name;
@@ -45,7 +48,7 @@ struct DeltaCase {
 
 class DeltaTimeTest : public EngineTest, public ::testing::WithParamInterface<DeltaCase> {};
 
-TEST_P(DeltaTimeTest, ScaledDeltaIsClampedRealTimeTimesScale) {
+TEST_P(DeltaTimeTest, ScaledIsClamped) {
   const DeltaCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -65,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, DeltaTimeTest,
                          ::testing::Values(DeltaCase{"Normal", 1.0 / 60, 1.f, 1.f / 60, 1.f / 60},
                                            DeltaCase{"Half", 1.0 / 60, 0.5f, 1.f / 120, 1.f / 60},
                                            DeltaCase{"Paused", 1.0 / 60, 0.f, 0.f, 1.f / 60},
-                                           DeltaCase{"LongFrameClamped", 1.0, 1.f, 1.f / 3, 1.f},
-                                           DeltaCase{"LongFrameClampedThenHalved", 1.0, 0.5f, 1.f / 6, 1.f},
-                                           DeltaCase{"LongFrameClampedThenDoubled", 1.0, 2.f, 2.f / 3, 1.f},
+                                           DeltaCase{"LongClamped", 1.0, 1.f, 1.f / 3, 1.f},
+                                           DeltaCase{"LongClampedHalved", 1.0, 0.5f, 1.f / 6, 1.f},
+                                           DeltaCase{"LongClampedDoubled", 1.0, 2.f, 2.f / 3, 1.f},
                                            DeltaCase{"NegativeFrame", -1.0, 1.f, 0.f, 0.f},
                                            DeltaCase{"NaNFrame", std::numeric_limits<double>::quiet_NaN(), 1.f, 0.f,
                                                      0.f}),
@@ -113,7 +116,7 @@ struct ScaleCase {
 
 class SetTimeScaleTest : public EngineTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(SetTimeScaleTest, AcceptsFiniteNonNegativeValuesOnly) {
+TEST_P(SetTimeScaleTest, FiniteNonNegative) {
   const ScaleCase& c = GetParam();
   Time::SetTimeScale(0.75f);
   log::Clear();

@@ -136,7 +136,7 @@ std::vector<std::string> ChildNames(const GameObject* g) {
   return out;
 }
 
-TEST_P(SiblingIndexTest, MovesTheChildAndKeepsTheRestInOrder) {
+TEST_P(SiblingIndexTest, MovesKeepsOrder) {
   const SiblingCase& c = GetParam();
   GameObject* root = engine.CreateObject("root");
   for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, root);
@@ -179,6 +179,19 @@ TEST_F(TransformTest, GetChildPastTheEndThrows) {
   EXPECT_THROW(root->GetChild(1), IndexOutOfRange);
 }
 
+// "x30y0z60", "xn30yn45zn60" for negative angles: a test name of the angles.
+std::string AnglesName(Vec3 a) {
+  std::string out;
+  const char axes[3] = {'x', 'y', 'z'};
+  for (int i = 0; i < 3; ++i) {
+    const int deg = static_cast<int>(std::lround(a[i]));
+    out += axes[i];
+    if (deg < 0) out += 'n';
+    out += std::to_string(std::abs(deg));
+  }
+  return out;
+}
+
 struct EulerCase {
   Vec3 in, out;
   friend void PrintTo(const EulerCase& c, std::ostream* os) { *os << c.in.x << ", " << c.in.y << ", " << c.in.z; }
@@ -186,7 +199,7 @@ struct EulerCase {
 
 class EulerRoundTripTest : public ::testing::TestWithParam<EulerCase> {};
 
-TEST_P(EulerRoundTripTest, ReadsBackTheAnglesItWasGiven) {
+TEST_P(EulerRoundTripTest, ReadsBackAngles) {
   const EulerCase& c = GetParam();
   const Quat q = QuatFromEuler(c.in);
   const Vec3 back = EulerFromQuat(q);
@@ -207,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
                                            EulerCase{{45, 350, 10}, {45, 350, 10}}, EulerCase{{0, 720, 0}, {0, 0, 0}},
                                            // Straight up or down: the roll folds into the yaw.
                                            EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{270, 30, 0}, {270, 30, 0}},
-                                           EulerCase{{90, 30, 40}, {90, 350, 0}}));
+                                           EulerCase{{90, 30, 40}, {90, 350, 0}}),
+                         [](const auto& info) { return AnglesName(info.param.in); });
 
 struct AxisCase {
   Vec3 euler, local, world;
@@ -231,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(Axes, EulerOrderTest,
                                            AxisCase{{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},     // roll: right to up
                                            AxisCase{{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},   // X before Y
                                            AxisCase{{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},    // Z before X
-                                           AxisCase{{0, 90, 90}, {1, 0, 0}, {0, 1, 0}}));  // Z before Y
+                                           AxisCase{{0, 90, 90}, {1, 0, 0}, {0, 1, 0}}),  // Z before Y
+                         [](const auto& info) {
+                           return AnglesName(info.param.euler) + (info.param.local.z > 0.5f ? "_Forward" : "_Right");
+                         });
 
 TEST_F(TransformTest, TranslateRotateAndLookAt) {
   Transform& t = Make("t", nullptr, {1, 0, 0}, {0, 90, 0}, {1, 1, 1})->transform();

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "tests/engine/physics/physics_test_scene.h"
 
@@ -14,7 +16,7 @@ using testing::TestScene;
 
 constexpr float kG = 9.81f;
 
-TEST(PhysicsHandles, DestroyedAndNullIdsAreInvalidAndReusedSlotsDoNotMatchOldIds) {
+TEST(PhysicsHandles, DeadAndNullIdsInvalidReusedSlotsDiffer) {
   PhysicsWorld world;
   EXPECT_FALSE(world.IsValid(BodyId{}));
   const BodyId a = world.CreateBody({});
@@ -43,7 +45,7 @@ TEST(PhysicsHandles, StaleIdsLogAndReturnDefaults) {
   world.DestroyBody(a);  // twice: logged, harmless
 }
 
-TEST(PhysicsBodies, KinematicBodyHoldsUnderGravityThenFallsWhenReleased) {
+TEST(PhysicsBodies, KinematicHoldsThenFallsWhenReleased) {
   TestScene s;
   BodyDesc desc;
   desc.pose.position = {0.0f, 5.0f, 0.0f};
@@ -62,7 +64,7 @@ TEST(PhysicsBodies, KinematicBodyHoldsUnderGravityThenFallsWhenReleased) {
   EXPECT_NEAR(s.world.GetPose(body).position.y, 5.0f - 0.5f * kG, 0.15f);
 }
 
-TEST(PhysicsBodies, MoveKinematicGivesTheMoveAsVelocityAndPushesDynamicBodies) {
+TEST(PhysicsBodies, MoveKinematicHasVelocityAndPushes) {
   TestScene s;
   s.AddGround();
   BodyDesc pusher;
@@ -99,7 +101,7 @@ struct ForceCase {
 
 class PhysicsForceModes : public ::testing::TestWithParam<ForceCase> {};
 
-TEST_P(PhysicsForceModes, VelocityChangeMatchesTheMode) {
+TEST_P(PhysicsForceModes, ChangeMatchesMode) {
   const ForceCase c = GetParam();
   WorldSettings zeroG;
   zeroG.gravity = glm::vec3(0.0f);
@@ -126,9 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{ForceMode::Force, 1.0f, 10.0f * kStep},
                       ForceCase{ForceMode::Force, 100.0f, 0.1f * kStep},
                       ForceCase{ForceMode::Acceleration, 1.0f, 10.0f * kStep},
-                      ForceCase{ForceMode::Acceleration, 100.0f, 10.0f * kStep}));
+                      ForceCase{ForceMode::Acceleration, 100.0f, 10.0f * kStep}),
+    [](const auto& info) {
+      const char* mode = "";
+      switch (info.param.mode) {
+        case ForceMode::VelocityChange: mode = "VelChange"; break;
+        case ForceMode::Impulse: mode = "Impulse"; break;
+        case ForceMode::Force: mode = "Force"; break;
+        case ForceMode::Acceleration: mode = "Accel"; break;
+      }
+      return std::string(mode) + std::to_string(static_cast<int>(info.param.mass)) + "kg";
+    });
 
-TEST(PhysicsBodies, TorqueVelocityChangeIgnoresInertiaAndImpulseDoesNot) {
+TEST(PhysicsBodies, TorqueByModeUsesInertiaOrNot) {
   WorldSettings zeroG;
   zeroG.gravity = glm::vec3(0.0f);
   PhysicsWorld world(zeroG);
@@ -209,7 +221,7 @@ TEST_P(PhysicsFreeze, OnlyTheNamedAxesStayStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Combinations, PhysicsFreeze,
+    Sets, PhysicsFreeze,
     ::testing::Values(FreezeCase{freeze::kNone, "none"}, FreezeCase{freeze::kPositionX, "px"},
                       FreezeCase{freeze::kPositionY | freeze::kPositionZ, "pyz"},
                       FreezeCase{freeze::kPosition, "p"}, FreezeCase{freeze::kRotationY, "ry"},
@@ -275,7 +287,7 @@ TEST(PhysicsBodies, MassZeroIsStaticAndMassChangesKeepMotion) {
   EXPECT_EQ(s.world.GetPose(body).position, p);
 }
 
-TEST(PhysicsBodies, DisabledBodyLeavesTheWorldAndComesBackAtRest) {
+TEST(PhysicsBodies, DisabledBodyLeavesAndComesBackAtRest) {
   TestScene s;
   s.AddGround();
   const BodyId body = s.AddBox({0.0f, 5.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 1.0f);

@@ -84,7 +84,7 @@ Outcome RunScene() {
   return out;
 }
 
-TEST(PhysicsDeterminism, TwoIdenticalRunsGiveIdenticalPosesAndEvents) {
+TEST(PhysicsDeterminism, TwoRunsGiveIdenticalPosesAndEvents) {
   const Outcome a = RunScene();
   const Outcome b = RunScene();
   ASSERT_EQ(a.poses.size(), b.poses.size());

@@ -30,7 +30,7 @@ struct AxisCase {
 class JointAxes : public ::testing::TestWithParam<AxisCase> {};
 
 // A body held to the world by a joint at its centre, kicked along one axis.
-TEST_P(JointAxes, MotionFollowsTheAxisSetting) {
+TEST_P(JointAxes, MotionFollowsTheAxis) {
   const AxisCase c = GetParam();
   WorldSettings noGravity;
   noGravity.gravity = glm::vec3(0.0f);
@@ -135,7 +135,7 @@ class Towing : public ::testing::Test {
   float z = 0.0f;
 };
 
-TEST_F(Towing, TrailerFollowsThenStaysBehindWhenUnhookedAndComesBackWhenRehooked) {
+TEST_F(Towing, TrailerFollowsStaysWhenUnhookedComesBack) {
   Drive(250);  // 10 m
   EXPECT_NEAR(scene.world.GetPose(trailer).position.z, 10.0f - 3.5f, 0.1f);
   EXPECT_LT(HitchGap(), 0.06f);
@@ -160,7 +160,7 @@ TEST_F(Towing, TrailerFollowsThenStaysBehindWhenUnhookedAndComesBackWhenRehooked
   EXPECT_NEAR(scene.world.GetPose(trailer).position.z, z - 3.5f, 0.15f);
 }
 
-TEST_F(Towing, DisabledJointLetsTheTrailerGoAndRehookingWithoutAFrameKeepsTheGap) {
+TEST_F(Towing, DisabledJointFreesItRehookKeepsTheGap) {
   Drive(50);
   scene.world.SetJointEnabled(hitch, false);
   EXPECT_FALSE(scene.world.IsJointEnabled(hitch));
@@ -175,7 +175,7 @@ TEST_F(Towing, DisabledJointLetsTheTrailerGoAndRehookingWithoutAFrameKeepsTheGap
   EXPECT_NEAR(scene.world.GetPose(leader).position.z - scene.world.GetPose(trailer).position.z, offset, 0.1f);
 }
 
-TEST_F(Towing, DestroyingTheConnectedBodyFallsBackToTheWorldAndTheOwnerTakesItsJoints) {
+TEST_F(Towing, DestroyedPartnerMeansWorldOwnerKeepsJoints) {
   Drive(50);
   scene.world.DestroyBody(leader);
   ASSERT_TRUE(scene.world.IsValid(hitch));

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"Mesh", Slab(), 0.0f}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
-TEST(Raycast, ClosestOfSeveralAndRaysStartingInsideSkipThatShape) {
+TEST(Raycast, ClosestOfSeveralRaysFromInsideSkipIt) {
   TestScene s;
   s.AddGround();
   const BodyId low = s.AddBox({0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0.0f, 2);

@@ -85,7 +85,7 @@ class TriggerEnds : public TriggerZone, public ::testing::WithParamInterface<End
 
 // Whatever takes a collider out while it overlaps, its pair exits on the
 // next step, once, with the userData it had.
-TEST_P(TriggerEnds, EndingAnOverlapGivesOneExitOnTheNextStep) {
+TEST_P(TriggerEnds, OneExitNextStep) {
   scene->Run(60);  // well inside
   ASSERT_EQ(History().phases.back(), ContactPhase::Stay);
   const TriggerEvent inside = scene->triggers.back();
@@ -140,7 +140,7 @@ TEST_F(TriggerZone, ReEnablingWhileInsideEntersAgainAfterTheExit) {
   EXPECT_EQ(last[1].phase, ContactPhase::Enter);
 }
 
-TEST(Triggers, StaticTriggersIgnoreStaticCollidersAndMovingOnesOnlyWhenAsked) {
+TEST(Triggers, StaticTriggersSeeMovingCollidersOnlyIfAsked) {
   TestScene s;
   s.AddGround();
   // A static trigger lying on the ground: never pairs with it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/physics/vehicle.h"
 #include "tests/engine/physics/physics_test_scene.h"
@@ -30,7 +31,7 @@ struct GearCase {
 
 class EngineGears : public ::testing::TestWithParam<GearCase> {};
 
-TEST_P(EngineGears, AutoGearboxPicksTheGearForTheSpeed) {
+TEST_P(EngineGears, PicksTheGearForTheSpeed) {
   VehicleEngine engine;
   const VehicleTuning t;  // 35 km/h top, ratios 2.5 / 1.7 / 1.25 / 1
   VehicleInputs in;
@@ -44,9 +45,12 @@ TEST_P(EngineGears, AutoGearboxPicksTheGearForTheSpeed) {
 // Upshifts at 90% revs: 12.6, 18.5, 25.2 km/h.
 INSTANTIATE_TEST_SUITE_P(Speeds, EngineGears,
                          ::testing::Values(GearCase{0.0f, 1}, GearCase{10.0f, 1}, GearCase{15.0f, 2},
-                                           GearCase{22.0f, 3}, GearCase{30.0f, 4}, GearCase{34.0f, 4}));
+                                           GearCase{22.0f, 3}, GearCase{30.0f, 4}, GearCase{34.0f, 4}),
+                         [](const auto& info) {
+                           return "Kmh" + std::to_string(static_cast<int>(info.param.speedKmh));
+                         });
 
-TEST(VehicleEngine, ForceFadesAtTopSpeedAndBrakeWinsOverThrottle) {
+TEST(VehicleEngine, ForceFadesAtTopSpeedBrakeWinsOverThrottle) {
   VehicleEngine engine;
   VehicleTuning t;
   VehicleInputs in;
@@ -179,7 +183,7 @@ TEST_F(Tractor, BrakeStopsItQuicklyAndCoastingSlowsItDown) {
   EXPECT_LT(State().speedKmh, 0.5f) << "comes to rest on its own";
 }
 
-TEST_F(Tractor, SteeringTurnsTheNoseTowardPlusXOnAPlausibleCircle) {
+TEST_F(Tractor, SteeringTurnsTowardPlusXOnAPlausibleCircle) {
   // Creep in first gear with the wheels at half lock (0.3 rad).
   VehicleTuning slow = car_->Tuning();
   slow.topSpeedKmh = 8.0f;
@@ -267,7 +271,7 @@ TEST_F(Tractor, PullsAHitchedTrailerAndTheTrailerTracksIt) {
   EXPECT_LT(radius, 1.3f * 2.6f / std::tan(0.06f));
 }
 
-TEST_F(Tractor, WheelRaysIgnoreTriggersAndKinematicChassisStopsTheCar) {
+TEST_F(Tractor, WheelRaysSkipTriggersKinematicChassisStops) {
   std::vector<float> lengths;
   for (int i = 0; i < 4; ++i) lengths.push_back(car_->GetWheel(i).suspensionLength);
   // A ground-level trigger slab under all four wheels.
@@ -300,7 +304,7 @@ TEST_F(Tractor, DirectControlDrivesEachWheelAsTold) {
   car_->SetWheelEngineForce(9, 1.0f);  // logged, ignored
 }
 
-TEST(Vehicles, OnlyDynamicBodiesCarryOneVehicleAndItGoesWithTheBody) {
+TEST(Vehicles, OnlyDynamicBodiesCarryOneGoingWithTheBody) {
   PhysicsWorld world;
   const BodyId ground = world.CreateBody({});
   EXPECT_FALSE(world.IsValid(world.CreateVehicle(ground, {})));

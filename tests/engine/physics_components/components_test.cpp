@@ -78,7 +78,7 @@ class PhysicsComponents : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(PhysicsComponents, BodyMovingThroughATriggerEntersOnceStaysThenLeavesOnce) {
+TEST_F(PhysicsComponents, BodyThroughTriggerEntersStaysLeaves) {
   GameObject* zone = Trigger(Vec3(0.f, 1.f, 10.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(1);
@@ -92,7 +92,7 @@ TEST_F(PhysicsComponents, BodyMovingThroughATriggerEntersOnceStaysThenLeavesOnce
   EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
 }
 
-TEST_F(PhysicsComponents, DisablingAColliderInsideTellsBothSidesItLeft) {
+TEST_F(PhysicsComponents, DisabledColliderInsideTellsBothItLeft) {
   GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -111,7 +111,7 @@ TEST_F(PhysicsComponents, DisablingAColliderInsideTellsBothSidesItLeft) {
   EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
 }
 
-TEST_F(PhysicsComponents, DeactivatedObjectHearsNothingButTheOtherSideHearsItLeave) {
+TEST_F(PhysicsComponents, InactiveHearsNothingOtherSideHearsExit) {
   Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -121,7 +121,7 @@ TEST_F(PhysicsComponents, DeactivatedObjectHearsNothingButTheOtherSideHearsItLea
   EXPECT_THAT(journal, ElementsAre("Zone exit Box"));
 }
 
-TEST_F(PhysicsComponents, KinematicBodyIsHeldAgainstGravityUntilReleased) {
+TEST_F(PhysicsComponents, KinematicIsHeldUntilReleased) {
   GameObject* box = Body("Box", Vec3(0.f, 5.f, 0.f));
   auto* rb = box->GetComponent<Rigidbody>();
   rb->SetKinematic(true);
@@ -132,7 +132,7 @@ TEST_F(PhysicsComponents, KinematicBodyIsHeldAgainstGravityUntilReleased) {
   EXPECT_LT(box->transform().position().y, 4.f);
 }
 
-TEST_F(PhysicsComponents, VelocityChangeIgnoresMassAndImpulseDividesByIt) {
+TEST_F(PhysicsComponents, VelocityChangeIgnoresMassImpulseNot) {
   GameObject* light = Body("Light", Vec3(-5.f, 1.f, 0.f), 1.f, false);
   GameObject* heavy = Body("Heavy", Vec3(5.f, 1.f, 0.f), 100.f, false);
   Steps(1);
@@ -170,7 +170,7 @@ TEST_F(PhysicsComponents, ConstraintsFreezeOnlyTheNamedAxes) {
   }
 }
 
-TEST_F(PhysicsComponents, MovedObjectsAreTeleportedBeforeTheNextStep) {
+TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeTheNextStep) {
   GameObject* zone = Trigger(Vec3(50.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(2);

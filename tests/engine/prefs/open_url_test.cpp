@@ -166,7 +166,7 @@ std::vector<std::string> Lines(const fs::path& file) {
   return lines;
 }
 
-TEST_F(OpenUrlTest, LauncherGetsExactlyTheAcceptedAddressesVerbatim) {
+TEST_F(OpenUrlTest, LauncherGetsTheAcceptedAddressVerbatim) {
   const fs::path marker = dir / "marker";
   const fs::path launcher = dir / "launcher.sh";
   {

@@ -101,7 +101,7 @@ TEST(PrefFormatDecode, TableOfSmallInputs) {
   }
 }
 
-TEST(PrefFormatDecode, ManyBadEntriesAreCountedButOnlyTheFirstFewDescribed) {
+TEST(PrefFormatDecode, ManyBadEntriesCountedFirstFewDescribed) {
   std::string entries = "\"keep\": {\"int\": 1}";
   for (int i = 0; i < 500; ++i) entries += Cat(", \"bad", i, "\": {\"int\": \"x\"}");
   std::string why;

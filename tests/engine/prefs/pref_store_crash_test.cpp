@@ -62,7 +62,7 @@ void DrainConfirmations(int readFd, int32_t* confirmed) {
   while (::read(readFd, &n, sizeof n) == sizeof n) *confirmed = std::max(*confirmed, n);
 }
 
-TEST(PrefStoreCrashTest, SavesKilledAtRandomMomentsLeaveALoadableConsistentFile) {
+TEST(PrefStoreCrashTest, KilledSavesLeaveAConsistentFile) {
   log::SetStderrLevel(LogLevel::Off);
   test::TempDir dir;
   const fs::path file = dir / "prefs.json";

@@ -102,7 +102,7 @@ TEST_F(PrefStoreTest, AbsentKeysReadAsTheCallersDefault) {
   EXPECT_FALSE(store.Get("missing").has_value());
 }
 
-TEST_F(PrefStoreTest, ReadingAnotherTypeReturnsTheDefaultSilently) {
+TEST_F(PrefStoreTest, ReadingAnotherTypeGivesTheDefault) {
   PrefStore store;
   store.SetInt("i", 5);
   store.SetFloat("f", 1.5f);
@@ -143,7 +143,7 @@ TEST_F(PrefStoreTest, DeleteKeyAndDeleteAll) {
   EXPECT_EQ(store.GetInt("b", 42), 42);
 }
 
-TEST_F(PrefStoreTest, InvalidUtf8IsStoredWithReplacementCharactersAndStillSaves) {
+TEST_F(PrefStoreTest, InvalidUtf8IsReplacedAndStillSaves) {
   PrefStore store(file);
   store.SetString("name", "bad\xff" "byte");
   EXPECT_TRUE(log::Contains("not valid UTF-8"));
@@ -304,7 +304,7 @@ TEST_F(PrefStoreTest, EveryKindOfChangeMarksTheStoreDirty) {
   }
 }
 
-TEST_F(PrefStoreTest, MemoryOnlyStoreKeepsChangesUntilItGetsAFile) {
+TEST_F(PrefStoreTest, MemoryOnlyStoreKeepsChangesForAFile) {
   PrefStore store;
   store.SetInt("coins", 3);
   EXPECT_TRUE(store.Save());
@@ -378,7 +378,7 @@ std::string Document(std::string_view prefs) {
   return Cat("{\"format\": \"farmhaul-prefs\", \"version\": 1, \"prefs\": {", prefs, "}}");
 }
 
-TEST_F(PrefStoreTest, CorruptFilesAreLoggedKeptAsideAndStartEmpty) {
+TEST_F(PrefStoreTest, CorruptFilesAreLoggedAndKeptAside) {
   const std::string valid = ValidFileText();
   struct Case {
     const char* name;
@@ -430,7 +430,7 @@ TEST_F(PrefStoreTest, CorruptFilesAreLoggedKeptAsideAndStartEmpty) {
   }
 }
 
-TEST_F(PrefStoreTest, BadEntriesAreDroppedTheRestKeptAndTheFileCopiedAside) {
+TEST_F(PrefStoreTest, BadEntriesDroppedRestKeptFileCopied) {
   const std::string good = "\"coin\": {\"int\": 120}, \"name\": {\"string\": \"Asha\"}";
   const struct {
     const char* name;

@@ -74,7 +74,7 @@ TEST_P(ShapeTest, IsWellFormed) {
 }
 
 
-TEST_P(ShapeTest, BoundsMatchTheRequestedSize) {
+TEST_P(ShapeTest, BoundsMatchTheSize) {
   const ShapeCase& c = GetParam();
   const MeshData mesh = c.make();
   for (int axis = 0; axis < 3; ++axis) {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Meshgen, ShapeTest, ::testing::ValuesIn(Shapes()),
 
 class ClosedShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(ClosedShapeTest, IsWatertightAndFacesOutward) {
+TEST_P(ClosedShapeTest, WatertightOutward) {
   const MeshData mesh = GetParam().make();
   EXPECT_EQ(ClosednessErrors(mesh), "");
   EXPECT_GT(SignedVolume(mesh), 0.0);
@@ -143,7 +143,7 @@ bool HasColor(const MeshData& mesh, const glm::vec3& color) {
   return false;
 }
 
-TEST(MeshgenColors, PrimitivesAreWhiteSoTheDrawColourPaintsThem) {
+TEST(MeshgenColors, PrimitivesAreWhiteForTheDrawColour) {
   for (const MeshData& m : {Box(), Cylinder(), Sphere(), Capsule(), Torus(), Ramp(), Plane()}) {
     ASSERT_EQ(DistinctColors(m).size(), 1u);
     EXPECT_EQ(DistinctColors(m)[0], glm::vec3(1.0f));
@@ -272,7 +272,7 @@ void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
-TEST_P(BadInputTest, LogsAndStillBuildsAValidMesh) {
+TEST_P(BadInputTest, LogsAndBuilds) {
   log::Clear();
   const LogLevel saved = log::StderrLevel();
   log::SetStderrLevel(LogLevel::Off);

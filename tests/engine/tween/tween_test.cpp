@@ -19,7 +19,7 @@ class TweenTest : public ::testing::Test {
   GameObject* go = nullptr;
 };
 
-TEST(EaseTest, CurvesStartAtZeroEndAtOneAndInOutQuadIsSymmetric) {
+TEST(EaseTest, CurvesGoZeroToOneInOutQuadSymmetric) {
   for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::OutBack}) {
     EXPECT_FLOAT_EQ(Evaluate(e, 0.f), 0.f);
     EXPECT_NEAR(Evaluate(e, 1.f), 1.f, 1e-6f);
@@ -68,7 +68,7 @@ TEST_F(TweenTest, KillStopsWithoutCallbackUnlessAskedToComplete) {
   EXPECT_EQ(done, 1);
 }
 
-TEST_F(TweenTest, RotateTakesTheShortWayAndLocalMovesRelativeToParent) {
+TEST_F(TweenTest, RotateGoesTheShortWayLocalMovesInParent) {
   GameObject* parent = engine.CreateObject("parent");
   parent->transform().SetPosition(Vec3(100, 0, 0));
   go->SetParent(parent, false);

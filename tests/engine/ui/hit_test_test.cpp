@@ -51,7 +51,7 @@ TEST_F(HitTestTest, ARaycastPanelBlocksTheButtonsBelowIt) {
   EXPECT_EQ(ui.WidgetAt({640, 360}), play);
 }
 
-TEST_F(HitTestTest, AnImageThatIsNoRaycastTargetLetsThePointerThrough) {
+TEST_F(HitTestTest, NonRaycastImageLetsThePointerThrough) {
   Clicks(ButtonAt(canvas, "Play", {640, 360}));
   Image* glow = MakeImage(canvas, "Glow", Placement::Fill());
   glow->raycastTarget = false;

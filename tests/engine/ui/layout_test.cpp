@@ -44,6 +44,28 @@ TEST(CanvasScaleTest, MatchesWidthAndHeightHalfway) {
   }
 }
 
+// A canvas with a minimum reference room shrinks in narrow or low windows
+// instead of giving its widgets fewer reference pixels.
+TEST(CanvasScaleTest, MinimumReferenceRoomShrinksTheScale) {
+  struct Case {
+    float w, h, minW, minH, want;
+  };
+  const Case cases[] = {
+      {1280, 720, 1000, 640, 1.f},          // roomy: the usual scale
+      {640, 700, 1000, 640, 0.64f},         // narrow: 1000 reference pixels across
+      {1280, 480, 1000, 640, 0.75f},        // low: 640 down
+      {640, 480, 1000, 640, 0.5773503f},    // the usual scale leaves room both ways
+      {640, 700, 0, 0, 0.6972166f},         // no minimum
+      {640, 700, -5, std::nanf(""), 0.6972166f},  // nonsense counts as none
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.minReferenceWidth = c.minW;
+    canvas.minReferenceHeight = c.minH;
+    EXPECT_NEAR(canvas.ScaleFor(c.w, c.h), c.want, 1e-5) << c.w << "x" << c.h << " min " << c.minW << "x" << c.minH;
+  }
+}
+
 // Anchors and offsets across window sizes and shapes. Each window's scale is
 // a round number: 1280x720 and the very wide 2560x360 and tall 640x1440 have
 // 1, 2560x1440 and 5120x720 have 2.
@@ -73,7 +95,7 @@ TEST_F(LayoutTest, AnchorsAndOffsetsAcrossWindowSizes) {
   }
 }
 
-TEST_F(LayoutTest, ChildrenSitInTheirParentAndPlainObjectsTakeTheParentsRect) {
+TEST_F(LayoutTest, ChildrenSitInParentPlainOnesTakeItsRect) {
   GameObject* panel = MakeRect(canvas, "Panel", Placement::Centered({400, 300}));
   GameObject* child = MakeRect(panel, "Child", Placement::At({0, 0}, {100, 50}, {10, 10}, {0, 0}));
   GameObject* plain = engine.CreateObject("Plain", panel);
@@ -92,7 +114,7 @@ TEST_F(LayoutTest, InvertedOffsetsGiveAnEmptyRectangle) {
   EXPECT_FALSE(r.Contains({30, 30}));
 }
 
-TEST_F(LayoutTest, OnlyActiveObjectsUnderEnabledCanvasesAreLaidOut) {
+TEST_F(LayoutTest, OnlyActiveObjectsOnEnabledCanvasesLaidOut) {
   GameObject* hidden = MakeRect(canvas, "Hidden", Placement::Fill());
   GameObject* below = MakeRect(hidden, "Below", Placement::Fill());
   hidden->SetActive(false);
@@ -129,7 +151,7 @@ TEST_F(LayoutTest, EmptyWindowLaysOutNothing) {
   EXPECT_TRUE(Layout(engine, std::numeric_limits<float>::quiet_NaN(), 720).nodes().empty());
 }
 
-TEST_F(LayoutTest, BrokenOffsetsFallBackToTheParentRectWithAWarning) {
+TEST_F(LayoutTest, BrokenOffsetsFallBackToParentWithWarning) {
   GameObject* panel = MakeRect(canvas, "Panel", Placement::Centered({400, 300}));
   GameObject* broken = MakeRect(panel, "Broken", Placement::Fill());
   broken->GetComponent<UIRect>()->offsetMin.x = std::numeric_limits<float>::quiet_NaN();

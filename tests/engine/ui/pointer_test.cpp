@@ -46,7 +46,7 @@ TEST_F(PointerTest, AButtonClicksOnReleaseOverItself) {
   EXPECT_FALSE(play->pressed());
 }
 
-TEST_F(PointerTest, DraggingOffAButtonTakesThePressedLookAndTheClickAway) {
+TEST_F(PointerTest, DraggingOffAButtonCancelsPressAndClick) {
   ui.PointerDown({600, 350});
   ui.PointerMove({900, 350});
   EXPECT_TRUE(play->held());

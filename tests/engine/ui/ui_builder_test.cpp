@@ -5,7 +5,7 @@ namespace {
 
 class UiBuilderTest : public UiTest {};
 
-TEST_F(UiBuilderTest, ButtonsAreAtLeastATouchTargetAndUseTheArtColours) {
+TEST_F(UiBuilderTest, ButtonsAreTouchSizedInTheArtColours) {
   struct Case {
     Placement place;
     Rect want;  // at 1280x720

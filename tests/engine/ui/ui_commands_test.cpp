@@ -36,7 +36,7 @@ TEST_F(UiCommandsTest, PressRunsTheBoundOperations) {
   EXPECT_THAT(journal, ElementsAre("A", "B", "A", "B"));
 }
 
-TEST_F(UiCommandsTest, PressOnANonInteractableButtonSucceedsToNoEffect) {
+TEST_F(UiCommandsTest, PressOnNonInteractableDoesNothing) {
   ASSERT_TRUE(Run("press Canvas/Locked\n")) << runner.lastError();
   EXPECT_THAT(journal, IsEmpty());
 }

@@ -51,7 +51,7 @@ TEST_F(WidgetsTest, ScriptsDriveWidgetsThroughTheRegistry) {
   EXPECT_FALSE(s->interactable);
 }
 
-TEST_F(WidgetsTest, MisspeltClickBindingIsReportedWhenTheSceneIsChecked) {
+TEST_F(WidgetsTest, MisspeltClickBindingIsReportedAtCheck) {
   Probe* p = AddProbe();
   Button* b = ButtonAt(canvas, "Play", {300, 300});
   b->onClick.Add(p, "A").Add(p, "Missing");
@@ -61,7 +61,7 @@ TEST_F(WidgetsTest, MisspeltClickBindingIsReportedWhenTheSceneIsChecked) {
 
 // --- Button ------------------------------------------------------------------------
 
-TEST_F(WidgetsTest, PressFiresBoundOperationsInOrderThenCodeListeners) {
+TEST_F(WidgetsTest, PressFiresBoundOpsInOrderThenListeners) {
   Probe* p = AddProbe();
   Button* b = ButtonAt(canvas, "Play", {300, 300});
   b->onClick.Add(p, "B").Add(p, "Throw").Add(p->gameObject(), "Probe.A");
@@ -72,7 +72,7 @@ TEST_F(WidgetsTest, PressFiresBoundOperationsInOrderThenCodeListeners) {
   EXPECT_TRUE(log::Contains("probe failed"));
 }
 
-TEST_F(WidgetsTest, PressDoesNothingWhenATapCouldNotReachTheButton) {
+TEST_F(WidgetsTest, PressDoesNothingWhereATapCannotReach) {
   struct Case {
     const char* name;
     void (*spoil)(Button&);
@@ -123,7 +123,7 @@ TEST_F(WidgetsTest, ButtonListenersMayBeRemovedWhileTheyRun) {
 
 // --- ValueEvent --------------------------------------------------------------------
 
-TEST_F(WidgetsTest, BoundListenersAreComparableLikeUnityDelegates) {
+TEST_F(WidgetsTest, BoundListenersCompareLikeDelegates) {
   Probe* p = AddProbe();
   Probe* other = AddProbe("Other");
   ValueEvent<float> ev;
@@ -142,7 +142,7 @@ TEST_F(WidgetsTest, BoundListenersAreComparableLikeUnityDelegates) {
   EXPECT_EQ(ev.listenerCount(), 1u) << "a different operation does not match";
 }
 
-TEST_F(WidgetsTest, BoundListenerMustNameAnOperationTakingTheValue) {
+TEST_F(WidgetsTest, BoundListenerMustTakeTheValue) {
   Probe* p = AddProbe();
   ValueEvent<float> ev;
   ev.AddListener(p, "Nope");
@@ -170,7 +170,7 @@ TEST_F(WidgetsTest, ListenerOfADestroyedTargetIsSkipped) {
   EXPECT_TRUE(log::Contains("skipped: its target is gone"));
 }
 
-TEST_F(WidgetsTest, ValueListenersRemovedDuringNotificationAreNotCalledLater) {
+TEST_F(WidgetsTest, ListenersRemovedWhileNotifyingAreSkipped) {
   Probe* p = AddProbe();
   ValueEvent<float> ev;
   int t2 = 0;
@@ -230,7 +230,7 @@ TEST_F(WidgetsTest, SliderNotifiesOnlyWhenTheValueChanges) {
   EXPECT_FLOAT_EQ(s->value(), 0.2f);
 }
 
-TEST_F(WidgetsTest, SliderValueSetByNameIsClampedAndMovesFillAndHandle) {
+TEST_F(WidgetsTest, SliderValueByNameClampsAndMovesVisuals) {
   Slider* s = MakeSlider(canvas, "S", Placement::Centered({400, 60}), 0.f, 4.f, 1.f);
   EXPECT_FLOAT_EQ(s->fillImage->fillAmount, 0.25f);
   EXPECT_FLOAT_EQ(s->handleRect->anchorMin.x, 0.25f);

@@ -58,7 +58,7 @@ TEST_F(TractorTest, SettlesOnItsWheelsWithTheTrolleyHitched) {
   EXPECT_TRUE(trolley->GetComponent<Trailer>()->attached());
 }
 
-TEST_F(TractorTest, FullThrottleReachesATractorsTopSpeedPullingTheTrolley) {
+TEST_F(TractorTest, FullThrottleReachesTopSpeedWithTrolley) {
   input().throttle = 1.f;
   float t20 = -1.f;
   for (int i = 0; i < 60 * 20; ++i) {
@@ -124,7 +124,7 @@ TEST_F(TractorTest, UnhookedTrolleyStaysBehind) {
   EXPECT_GT(glm::length(Pos() - trolley->transform().position()), 15.f);
 }
 
-TEST_F(TractorTest, KinematicTractorHoldsAgainstThrottleUntilReleased) {
+TEST_F(TractorTest, KinematicHoldsAgainstThrottleUntilFreed) {
   tractor->GetComponent<eng::Rigidbody>()->SetKinematic(true);
   const eng::Vec3 held = Pos();
   input().throttle = 1.f;
