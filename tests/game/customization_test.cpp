@@ -75,7 +75,7 @@ class PaintEditorTest : public GameTest {
   std::vector<eng::MeshRenderer*> renderers;
 };
 
-TEST_F(PaintEditorTest, AFreshInstallGetsMaterialZeroClearColoursAndDecalZero) {
+TEST_F(PaintEditorTest, FreshInstallLook) {
   MakeEditor();
   Frames(1);
   for (int i = 0; i < 2; ++i) {
@@ -105,7 +105,7 @@ TEST_F(PaintEditorTest, TheSavedLookIsAppliedWhenTheSceneStarts) {
   EXPECT_EQ(Block(1).GetTexture("_Decal"), "decal_flames");
 }
 
-TEST_F(PaintEditorTest, PearlescentIsTheOpaqueComplementOnlyWithThePearlFinish) {
+TEST_F(PaintEditorTest, PearlIsTheOpaqueComplement) {
   MakeEditor();
   Frames(1);
   const struct {
@@ -140,7 +140,7 @@ TEST_F(PaintEditorTest, SlidersSetDecalSizeAsIsAndOpacityOver35) {
   EXPECT_FALSE(eng::Prefs::HasKey("_DecalUVScale"));
 }
 
-TEST_F(PaintEditorTest, TheSharedBlockCarriesEarlierChoicesIntoEveryApplication) {
+TEST_F(PaintEditorTest, SharedBlockKeepsEarlierChoices) {
   MakeEditor();
   Frames(1);
   editor->SetColor(0);
@@ -155,7 +155,7 @@ TEST_F(PaintEditorTest, TheSharedBlockCarriesEarlierChoicesIntoEveryApplication)
   EXPECT_EQ(Block(0).GetTexture("_Decal"), "decal_star");
 }
 
-TEST_F(PaintEditorTest, PickersSaveTheirColourWithoutPaintingUntilTheNextMaterial) {
+TEST_F(PaintEditorTest, PickersSaveWithoutPainting) {
   MakeEditor();
   Frames(1);
   editor->CarColorPickerToUse->currentColor = Color(0.1f, 0.2f, 0.3f, 1.f);
@@ -174,7 +174,7 @@ TEST_F(PaintEditorTest, PickersSaveTheirColourWithoutPaintingUntilTheNextMateria
   EXPECT_EQ(Block(1).GetColor("_Color"), Color(0, 0, 1, 1));
 }
 
-TEST_F(PaintEditorTest, StoredDecalOrMaterialOutsideItsArrayIsLoggedAndReadAsZero) {
+TEST_F(PaintEditorTest, OutOfRangeIndexesReadAsZero) {
   const struct {
     const char* key;
     int stored;
@@ -200,7 +200,7 @@ TEST_F(PaintEditorTest, StoredDecalOrMaterialOutsideItsArrayIsLoggedAndReadAsZer
   }
 }
 
-TEST_F(PaintEditorTest, ABadStoredColourIsLoggedAndTheVehicleKeepsItsDefaultPaint) {
+TEST_F(PaintEditorTest, BadColourKeepsDefaultPaint) {
   const struct {
     const char* text;
     const char* error;
@@ -322,7 +322,7 @@ TEST_F(TutorialTest, TheFourthPalettePressOpensTheMaterialList) {
   EXPECT_EQ(LogLines("DeActiveButton:3"), 2);
 }
 
-TEST_F(TutorialTest, OpeningAListResetsTheCountSoEachListNeedsFourPressesOfItsOwn) {
+TEST_F(TutorialTest, EachListNeedsFourPresses) {
   Frames(1);
   for (int i = 0; i < 3; ++i) editor->TutorialDecalView(2);
   EXPECT_EQ(editor->Value, 3);
@@ -354,7 +354,7 @@ TEST_F(TutorialTest, AFinishedTutorialIgnoresEveryStep) {
   EXPECT_TRUE(ui->ShaderScrollview->activeSelf());
 }
 
-TEST_F(TutorialTest, EndingTheTutorialUnlocksEveryButtonAndHidesTheHands) {
+TEST_F(TutorialTest, EndUnlocksButtonsHidesHands) {
   Frames(1);
   editor->TutorialManager(2);
   editor->GamePlay_Tutorial();
@@ -482,7 +482,7 @@ TEST_F(ItemTest, WithoutAnAdServiceARewardedItemStaysLocked) {
 
 class ScreenTest : public TutorialTest {};
 
-TEST_F(ScreenTest, HighlightersStartOnTheirFirstChoiceAndRefuseBadIndexes) {
+TEST_F(ScreenTest, HighlightersStartAndRefuseBadIndex) {
   eng::GameObject* bar = engine.CreateObject("Bar");
   auto* second = bar->AddComponent<Heighlight_for_SelectedButton>();
   for (int i = 0; i < 2; ++i) {
@@ -541,7 +541,7 @@ TEST_F(ScreenTest, ADecalOnTheRimsFinishesTheRimsTask) {
   EXPECT_FALSE(ui->Rims_ObjectivePanel->activeSelf());
 }
 
-TEST_F(ScreenTest, EnablingTheScreenResetsItsPanelsUnlessTheMenuAskedForIt) {
+TEST_F(ScreenTest, EnableResetsPanelsUnlessMenu) {
   Frames(1);
   ui->ObjectivePanel->SetActive(true);
   ui->MainPanel->SetActive(false);
@@ -591,7 +591,7 @@ class OpeningTest : public ScreenTest {
   VehicleManager* vm = nullptr;
 };
 
-TEST_F(OpeningTest, TheRimsOpeningPaintsTheRimsAndTheBodyOpeningTheBody) {
+TEST_F(OpeningTest, RimsPaintRimsBodyPaintsBody) {
   Frames(1);
   gm->Customization_On = true;
   gm->Rims_Customization();
@@ -613,7 +613,7 @@ TEST_F(OpeningTest, TheRimsOpeningPaintsTheRimsAndTheBodyOpeningTheBody) {
   EXPECT_TRUE(svc::Analytics::Logged("Body_Customization"));
 }
 
-TEST_F(OpeningTest, TheShowroomCameraTweensInAndAQuickReturnEndsAtTheRestingView) {
+TEST_F(OpeningTest, CameraTweensAndQuickReturnRests) {
   Frames(1);
   gm->ChangeCamera_Customization(true);
   Seconds(1.3);
@@ -628,7 +628,7 @@ TEST_F(OpeningTest, TheShowroomCameraTweensInAndAQuickReturnEndsAtTheRestingView
   ExpectPose({-6.f, 1.5f, -2.5f}, {15.5f, 63.f, 0.f}, "resting later");
 }
 
-TEST_F(OpeningTest, BackToDrivingHidesTheScreenAndAnyLoadingPanelOfIt) {
+TEST_F(OpeningTest, BackToDrivingHidesScreenAndLoading) {
   Frames(1);
   gm->Body_Customization();
   ui->Go_Home();  // from gameplay the screen's home button goes back to driving
@@ -640,7 +640,7 @@ TEST_F(OpeningTest, BackToDrivingHidesTheScreenAndAnyLoadingPanelOfIt) {
   EXPECT_TRUE(svc::Analytics::Logged("BackfromCustomizaiton"));
 }
 
-TEST_F(OpeningTest, FromTheMenuTheWayBackGoesHomeAndClearsTheRequest) {
+TEST_F(OpeningTest, FromMenuBackGoesHomeClearsFlag) {
   Frames(1);
   GameConstants::isMainMenu_Customization = true;
   gm->Fail = true;
@@ -651,7 +651,7 @@ TEST_F(OpeningTest, FromTheMenuTheWayBackGoesHomeAndClearsTheRequest) {
   EXPECT_TRUE(svc::Analytics::Logged("Go_Home_Customization"));
 }
 
-TEST_F(OpeningTest, AMenuCustomizationHoldsTheLevelsCountdownUntilItEnds) {
+TEST_F(OpeningTest, MenuCustomizationHoldsCountdown) {
   Frames(1);
   GameConstants::isMainMenu_Customization = true;
   gm->Body_Customization();
@@ -667,7 +667,7 @@ TEST_F(OpeningTest, AMenuCustomizationHoldsTheLevelsCountdownUntilItEnds) {
   EXPECT_TRUE(lm.isTimerRunning);
 }
 
-TEST_F(OpeningTest, TheCustomizationButtonStartsTheEditorsTutorial) {
+TEST_F(OpeningTest, ButtonStartsTheEditorsTutorial) {
   Frames(1);
   gm->Customization_Tutorial();
   EXPECT_FALSE(gm->AllGamePlayButtons[0]->activeSelf());
@@ -680,7 +680,7 @@ TEST_F(OpeningTest, TheCustomizationButtonStartsTheEditorsTutorial) {
   EXPECT_TRUE(gm->AllGamePlayButtons[0]->activeSelf());
 }
 
-TEST_F(OpeningTest, StoppingTheButtonsAnimationDisablesItsAnimator) {
+TEST_F(OpeningTest, StopAnimationDisablesAnimator) {
   gm->CUSTOMIZATION = engine.CreateObject("CUSTOMIZATION");
   auto* animator = gm->CUSTOMIZATION->AddComponent<eng::Animator>();
   Frames(1);

@@ -431,7 +431,7 @@ TEST_F(RendererTest, FramesCanStayOffTheWindow) {
 // The car paint: the material's coat under the paint by the paint's alpha, a decal
 // centred on the face. The light shines straight at the camera, so a face towards it
 // gets ambient + light; a matte finish adds only a faint highlight.
-TEST_F(RendererTest, PaintCoversTheCoatByItsAlphaAndDecalsSitOnTheFaceCentre) {
+TEST_F(RendererTest, PaintCoversCoatDecalsOnFaceCentre) {
   const uint8_t white[16 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                  255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                  255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,

@@ -133,7 +133,7 @@ TEST_F(RecordTest, ExtraFloatsAreIgnoredAndPositionsNeedThree) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(RecordTest, AbsentKeysReadZeroSilentlyAndOtherTypesAreCorrupt) {
+TEST_F(RecordTest, AbsentIsSilentOtherTypesAreCorrupt) {
   PrefStore store;
   ReadStatus status{};
   EXPECT_EQ(GetColor(store, "CarColor", &status), Color(0, 0, 0, 0));

@@ -203,7 +203,7 @@ TEST_F(PointerTest, APointerHandlerHearsItsWholePress) {
 // The primary pointer as a polling widget (a colour picker) reads it: the first
 // pointer down while none is, with press and release edges that last until the
 // UI's module update at the end of the frame.
-TEST_F(PointerTest, ThePrimaryPointerHasFrameEdgesAndIgnoresOtherFingers) {
+TEST_F(PointerTest, PrimaryPointerHasFrameEdges) {
   const auto& p = ui.primaryPointer();
   EXPECT_FALSE(p.held);
   ui.PointerDown({100, 100}, 3);

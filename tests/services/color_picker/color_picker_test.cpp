@@ -139,7 +139,7 @@ TEST_F(ColorPickerTest, CreationRestoresTheStoredKnobsAndHue) {
   EXPECT_EQ(picker->currentColor, Color(0.2f, 0.4f, 0.6f, 1.f));
 }
 
-TEST_F(ColorPickerTest, DraggingTheSquarePicksAColourAndSavesOnTheFrameAfterTheRelease) {
+TEST_F(ColorPickerTest, SquareDragSavesAfterRelease) {
   Build();
   Frame();
   // Press in the square 150 px right and 50 px up from its bottom left.
@@ -188,7 +188,7 @@ TEST_F(ColorPickerTest, DraggingTheHueStripMovesTheHueKnob) {
   EXPECT_EQ(editor->bodySaves, 1);
 }
 
-TEST_F(ColorPickerTest, APressOutsideBothAreasStillSavesOnTheNextFrame) {
+TEST_F(ColorPickerTest, PressOutsideSavesNextFrame) {
   Build();
   Frame();
   ui.PointerDown(Vec2(900.f, 600.f));
