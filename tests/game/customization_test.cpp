@@ -91,7 +91,7 @@ TEST_F(PaintEditorTest, FreshInstallLook) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(PaintEditorTest, TheSavedLookIsAppliedWhenTheSceneStarts) {
+TEST_F(PaintEditorTest, SavedLookAppliedAtStart) {
   eng::records::SetColor(engine.prefs(), "CarColor", Color(1, 0, 0, 1));
   eng::records::SetColor(engine.prefs(), "DecalColor", Color(1, 1, 1, 1));
   eng::Prefs::SetInt("DecalID", 2);
@@ -122,7 +122,7 @@ TEST_F(PaintEditorTest, PearlIsTheOpaqueComplement) {
   EXPECT_FALSE(editor->isDecal);
 }
 
-TEST_F(PaintEditorTest, SlidersSetDecalSizeAsIsAndOpacityOver35) {
+TEST_F(PaintEditorTest, SizeAsIsOpacityOver35) {
   MakeEditor();
   Frames(1);
   const struct {
@@ -231,7 +231,7 @@ TEST_F(PaintEditorTest, BadColourKeepsDefaultPaint) {
   }
 }
 
-TEST_F(PaintEditorTest, ARendererThatWentWithItsVehicleIsSkipped) {
+TEST_F(PaintEditorTest, GoneRendererIsSkipped) {
   MakeEditor();
   Frames(1);
   engine.Destroy(renderers[0]->gameObject());
@@ -296,7 +296,7 @@ class TutorialTest : public PaintEditorTest {
   ButtonsHeiglighter* tabs = nullptr;
 };
 
-TEST_F(TutorialTest, TheFourthPalettePressOpensTheMaterialList) {
+TEST_F(TutorialTest, FourthPaletteTapOpensMaterials) {
   Frames(1);
   editor->TutorialManager(0);
   EXPECT_TRUE(Interactable(0));
@@ -387,7 +387,7 @@ class ItemTest : public GameTest {
   static bool Shown(const eng::Ref<eng::GameObject>& go) { return go->activeSelf(); }
 };
 
-TEST_F(ItemTest, ACoinItemUnlocksOnlyWhenTheWalletHoldsItsPrice) {
+TEST_F(ItemTest, CoinItemNeedsItsPrice) {
   const struct {
     int coins;
     bool unlocks;
@@ -410,7 +410,7 @@ TEST_F(ItemTest, ACoinItemUnlocksOnlyWhenTheWalletHoldsItsPrice) {
   }
 }
 
-TEST_F(ItemTest, IdentifiersComeFromTheTreeAndKeysFromTheType) {
+TEST_F(ItemTest, IdsFromTheTreeKeysFromType) {
   eng::GameObject* list = engine.CreateObject("DecalList");
   for (int i = 0; i < 4; ++i) engine.CreateObject(eng::Cat("Other", i), list);
   auto* star = MakeItem(list, "Star", ItemType::Decal, LockType::Free, 0);
@@ -457,7 +457,7 @@ TEST_F(ItemTest, TheStoredLockValueDecidesTheDisplay) {
   EXPECT_TRUE(odd->priceText->gameObject()->activeSelf());
 }
 
-TEST_F(ItemTest, FreeAndRewardedItemsUnlockAtOnceWithTheirValues) {
+TEST_F(ItemTest, FreeAndRewardedUnlockAtOnce) {
   auto* free = MakeItem(nullptr, "Free", ItemType::Shader, LockType::Free, 0, "free");
   auto* reward = MakeItem(nullptr, "Reward", ItemType::Shader, LockType::LockedWithReward, 0, "reward");
   Frames(1);
@@ -470,7 +470,7 @@ TEST_F(ItemTest, FreeAndRewardedItemsUnlockAtOnceWithTheirValues) {
   EXPECT_FALSE(Shown(reward->adIcon));
 }
 
-TEST_F(ItemTest, WithoutAnAdServiceARewardedItemStaysLocked) {
+TEST_F(ItemTest, NoAdServiceRewardedStaysLocked) {
   auto* reward = MakeItem(nullptr, "Reward", ItemType::Decal, LockType::LockedWithReward, 0, "reward");
   Frames(1);
   reward->UnlockWithRewardedVideo();

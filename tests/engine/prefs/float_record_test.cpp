@@ -33,7 +33,7 @@ class RecordTest : public ::testing::Test {
   }
 };
 
-TEST_F(RecordTest, OpaqueRedIsAKindByteAndFourLittleEndianFloats) {
+TEST_F(RecordTest, OpaqueRedBytesAndText) {
   const float red[4] = {1.f, 0.f, 0.f, 1.f};
   const Bytes expected = {0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00,
                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F};
@@ -122,7 +122,7 @@ TEST_F(RecordTest, ColourReadChecksRunInOrderWithTheirLogs) {
   }
 }
 
-TEST_F(RecordTest, ExtraFloatsAreIgnoredAndPositionsNeedThree) {
+TEST_F(RecordTest, ExtraFloatsIgnoredPositionsNeedThree) {
   // Five floats: the colour takes the first four.
   EXPECT_EQ(ColorFromText("CarColor", "AAAAgD4AAAA/AABAPwAAgD8AABBB"), Color(0.25f, 0.5f, 0.75f, 1.f));
   // Three floats are a whole position but too few for a colour.

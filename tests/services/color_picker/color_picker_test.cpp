@@ -113,7 +113,7 @@ class ColorPickerTest : public ::testing::Test {
   bool decalMode = false;
 };
 
-TEST_F(ColorPickerTest, AFreshInstallStartsOnRedAndStoresItsKeys) {
+TEST_F(ColorPickerTest, FreshInstallStartsOnRed) {
   Build();
   EXPECT_EQ(picker->hue, 0.f);
   ExpectColor(picker->hueColor, {1, 0, 0, 1}, "hue colour");
@@ -126,7 +126,7 @@ TEST_F(ColorPickerTest, AFreshInstallStartsOnRedAndStoresItsKeys) {
   EXPECT_EQ(picker->currentColor, Color(0, 0, 0, 0));
 }
 
-TEST_F(ColorPickerTest, CreationRestoresTheStoredKnobsAndHue) {
+TEST_F(ColorPickerTest, CreationRestoresKnobsAndHue) {
   eng::records::SetPosition(store(), "satvalKnob", eng::Vec3(50.f, 150.f, 0.f));
   store().SetFloat("hueKnobUI", 100.f);
   eng::records::SetColor(store(), "UIPickerColor", Color(0, 0, 1, 1));
@@ -220,7 +220,7 @@ TEST_F(ColorPickerTest, DecalModeUsesTheDecalKeysAndSave) {
   EXPECT_EQ(editor->bodySaves, 0);
 }
 
-TEST_F(ColorPickerTest, AQuickTapOnTheSquareEndsItsDragAtOnce) {
+TEST_F(ColorPickerTest, QuickTapEndsTheDragAtOnce) {
   Build();
   Frame();
   // Down and up between two frames: the drag sees a pointer that has gone.
