@@ -110,7 +110,7 @@ eng::Vec2 KnobLocal(const eng::Ref<eng::GameObject>& knob) {
   if (!r) return eng::Vec2(0.f);
   // Knobs are anchored at their area's bottom-left corner; UI y grows down.
   const eng::Vec2 p = r->anchoredPosition();
-  return eng::Vec2(p.x, -p.y);
+  return eng::Vec2(p.x, 0.f - p.y);  // 0 - 0 is +0: a knob at the bottom stores 0, not -0
 }
 
 eng::Vec2 AreaSize(const eng::Engine& engine, const eng::Ref<eng::GameObject>& area) {
