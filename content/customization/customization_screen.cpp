@@ -26,11 +26,11 @@ namespace pal = eng::palette;
 
 void StartsHidden::Awake() { gameObject()->SetActive(false); }
 
-void PointingHand::Start() {
+void GarageHand::Start() {
   if (auto* r = gameObject()->GetComponent<ui::UIRect>()) base_ = r->anchoredPosition();
 }
 
-void PointingHand::Update() {
+void GarageHand::Update() {
   phase_ += eng::Time::unscaledDeltaTime() / std::max(period, 0.05f);
   if (auto* r = gameObject()->GetComponent<ui::UIRect>()) {
     r->SetAnchoredPosition(base_ + Vec2(0.f, -amplitude * std::abs(std::sin(phase_ * 3.14159265f))));
@@ -151,7 +151,7 @@ eng::GameObject* HandOn(eng::GameObject* button) {
   ui::Image* hand = ui::MakeImage(button, "Hand", Placement::At({0.5f, 1.f}, {60.f, 60.f}, {18.f, -4.f}, {0.5f, 1.f}),
                                   style::kTextLight, "hand");
   hand->raycastTarget = false;
-  hand->gameObject()->AddComponent<PointingHand>();
+  hand->gameObject()->AddComponent<GarageHand>();
   hand->gameObject()->SetActive(false);
   return hand->gameObject();
 }

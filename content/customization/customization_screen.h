@@ -45,8 +45,8 @@ class StartsHidden : public eng::Component {
 };
 
 // A tutorial's pointing hand: bobs towards what it points at.
-class PointingHand : public eng::Component {
-  FH_COMPONENT(PointingHand, eng::Component)
+class GarageHand : public eng::Component {
+  FH_COMPONENT(GarageHand, eng::Component)
  public:
   float amplitude = 10.f;  // reference pixels
   float period = 0.8f;
