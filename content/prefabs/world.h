@@ -12,6 +12,8 @@ namespace content {
 
 enum class Weather { Forest, Snow, Desert };
 
+inline constexpr float kHayBaleMass = 180.f;  // kg: pushed aside by the tractor
+
 struct WorldLook {
   eng::Color ground, road, leaves, leavesDark, sky;
   bool cacti = false;
