@@ -39,7 +39,7 @@ TEST_P(ProjectTest, MapsOntoTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Camera, ProjectTest,
+    Cam, ProjectTest,
     ::testing::Values(ProjectCase{"Ahead", 0, 0, {0, 0, 10}, 0, 0}, ProjectCase{"Right", 0, 0, {3, 0, 10}, 1, 0},
                       ProjectCase{"Left", 0, 0, {-3, 0, 10}, -1, 0}, ProjectCase{"Up", 0, 0, {0, 3, 10}, 0, -1},
                       ProjectCase{"RightWhenTurned", 90, 0, {3, 0, 10}, 1, 0},
@@ -56,7 +56,7 @@ TEST(CameraMath, PlusXIsOnTheRightLookingAlongPlusZ) {
   EXPECT_FALSE(WorldToScreen(view, projection, {0.f, 0.f, -5.f}, kScreen, p)) << "behind the camera";
 }
 
-TEST(CameraMath, ViewPutsTheCameraAtTheOriginLookingDownMinusZ) {
+TEST(CameraMath, ViewPutsTheCameraAtOriginLookingDownMinusZ) {
   const eng::Quat r = eng::QuatFromEuler(eng::Vec3(10.f, 70.f, 0.f));
   const eng::Vec3 pos(3.f, 2.f, 1.f);
   const glm::mat4 view = ViewMatrix(pos, r);
@@ -99,7 +99,7 @@ TEST_P(HeadingTest, PointsAtTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arrow, HeadingTest,
+    To, HeadingTest,
     ::testing::Values(HeadingCase{"Ahead", 0, {0, 0, 1}, 0.f}, HeadingCase{"Right", 0, {1, 0, 0}, kPi / 2},
                       HeadingCase{"Left", 0, {-1, 0, 0}, -kPi / 2}, HeadingCase{"Behind", 0, {0, 0, -1}, kPi},
                       HeadingCase{"AheadOfATurnedCamera", 90, {1, 0, 0}, 0.f},

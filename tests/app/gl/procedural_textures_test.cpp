@@ -68,8 +68,8 @@ std::vector<TextureCase> TilingTextures() {
 }
 
 auto CaseName = [](const auto& info) { return std::string(info.param.name); };
-INSTANTIATE_TEST_SUITE_P(Textures, TextureTest, ::testing::ValuesIn(AllTextures()), CaseName);
-INSTANTIATE_TEST_SUITE_P(Textures, TilingTextureTest, ::testing::ValuesIn(TilingTextures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Maps, TextureTest, ::testing::ValuesIn(AllTextures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Maps, TilingTextureTest, ::testing::ValuesIn(TilingTextures()), CaseName);
 
 TEST(Textures, DetailMapsStayNearWhiteSoTheyTintWell) {
   const Image grass = GrassNoise(64, 1);
@@ -114,7 +114,7 @@ TEST_P(SpriteTest, ShapeInAlphaClearEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sprites, SpriteTest,
+    Icons, SpriteTest,
     ::testing::Values(SpriteCase{"circle", {{0.5f, 0.5f}, {0.1f, 0.5f}}, {{0.08f, 0.08f}}},
                       SpriteCase{"star", {{0.5f, 0.5f}, {0.5f, 0.1f}}, {{0.5f, 0.9f}, {0.2f, 0.2f}}},
                       SpriteCase{"coin", {{0.5f, 0.5f}, {0.5f, 0.05f}}, {{0.1f, 0.1f}}},

@@ -102,10 +102,10 @@ TEST_F(ApplicationTest, FramesWriteAChangeBehindWithoutAFlush) {
   EXPECT_EQ(disk.GetInt("coin"), 1100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NotificationTest, ::testing::ValuesIn(kNotifyCases),
+INSTANTIATE_TEST_SUITE_P(On, NotificationTest, ::testing::ValuesIn(kNotifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApplicationTest, ApplicationStateFollowsTheNotifications) {
+TEST_F(ApplicationTest, StateFollowsTheNotifications) {
   Application& app = engine.app();
   EXPECT_TRUE(app.focused());
   EXPECT_FALSE(app.paused());
@@ -129,7 +129,7 @@ TEST_F(ApplicationTest, QuitIsDeliveredOnce) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Quit"));
 }
 
-TEST_F(ApplicationTest, ThrowingNotificationLoggedOthersHearIt) {
+TEST_F(ApplicationTest, ThrowingCallbackLoggedOthersHearIt) {
   MakeRecorder("a");
   engine.CreateObject("t")->AddComponent<PauseThrower>();
   MakeRecorder("c");
@@ -165,7 +165,7 @@ TEST_P(OpenUrlTest, OpensOnlyWebAddresses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, OpenUrlTest,
+INSTANTIATE_TEST_SUITE_P(Url, OpenUrlTest,
                          ::testing::Values(UrlCase{"Https", "https://example.com/privacy", true},
                                            UrlCase{"Http", "http://farmhaul.example/rate?from=menu", true},
                                            UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM", true},

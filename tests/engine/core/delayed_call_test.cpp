@@ -178,7 +178,7 @@ TEST_P(ZeroDelayTest, FiresOnTheNextFrame) {
   EXPECT_THAT(a->rings, ElementsAre(calledAt + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Callers, ZeroDelayTest,
+INSTANTIATE_TEST_SUITE_P(When, ZeroDelayTest,
                          ::testing::Values(ZeroCase{"BetweenFrames", From::BetweenFrames},
                                            ZeroCase{"Update", From::Update}, ZeroCase{"DelayedCall", From::DelayedCall},
                                            ZeroCase{"LateUpdate", From::LateUpdate}),
@@ -252,7 +252,7 @@ TEST_F(DelayedCallTest, ThrowingCallIsLoggedAndTheOthersGoOn) {
 
 // A repeating call that cancels itself and schedules something else: the slot it
 // leaves may be handed to the new call, which must keep its own timing.
-TEST_F(DelayedCallTest, RepeatingCallCancelsItselfAndSchedules) {
+TEST_F(DelayedCallTest, RepeatingCallCancelsSelfAndSchedules) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 2) {
@@ -266,7 +266,7 @@ TEST_F(DelayedCallTest, RepeatingCallCancelsItselfAndSchedules) {
   EXPECT_THAT(a->dones, ElementsAre(120u));
 }
 
-TEST_F(DelayedCallTest, RepeatingCallRestartsItselfWithNewRate) {
+TEST_F(DelayedCallTest, RepeatingCallRestartsSelfWithNewRate) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 1) {

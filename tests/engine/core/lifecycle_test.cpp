@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, ReactivationEnablesWithoutASecondAwake) {
                           "r.Update", "r.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenActiveAgain) {
+TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenOnAgain) {
   Recorder* r = MakeRecorder("r");
   r->gameObject()->SetActive(false);
   Frames(3);
@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, ReparentingUnderInactivePutsItToSleep) {
   EXPECT_THAT(journal.lines, ElementsAre("r.OnDisable"));
 }
 
-TEST_F(LifecycleTest, DisabledComponentAwakesButWaitsForEnable) {
+TEST_F(LifecycleTest, DisabledComponentAwakesButWaitsToEnable) {
   Recorder* r = nullptr;
   {
     auto scope = engine.Build();
@@ -234,7 +234,7 @@ TEST_P(AddedDuringFrameTest, StartsNextFrame) {
   EXPECT_THAT(LinesOf(journal, "n"), ElementsAre("n.Start", "n.FixedUpdate", "n.Update", "n.LateUpdate"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, AddedDuringFrameTest,
+INSTANTIATE_TEST_SUITE_P(In, AddedDuringFrameTest,
                          ::testing::Values(PhaseCase{"FixedUpdate", Phase::FixedUpdate},
                                            PhaseCase{"Update", Phase::Update}, PhaseCase{"Routine", Phase::Routine},
                                            PhaseCase{"LateUpdate", Phase::LateUpdate},
@@ -298,7 +298,7 @@ TEST_P(ThrowingCallback, LoggedOthersRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ThrowingCallback,
+    Bad, ThrowingCallback,
     ::testing::Values(ThrowCase{"UpdateAbsentRef", Callback::Update, ThroughAbsentRef, "NullReferenceException"},
                       ThrowCase{"UpdatePastTheEnd", Callback::Update, PastTheEnd, "IndexOutOfRangeException"},
                       ThrowCase{"UpdateNonStd", Callback::Update, NotAStdException, "unknown exception"},
@@ -328,7 +328,7 @@ class QuietRecorder : public Recorder {
   FH_COMPONENT(QuietRecorder, Recorder)
 };
 
-TEST_F(LifecycleTest, TypeOverridingNothingLivesAndDiesQuietly) {
+TEST_F(LifecycleTest, TypeOverridingNothingLivesDiesQuietly) {
   GameObject* go = engine.CreateObject("inert");
   auto* inert = go->AddComponent<Inert>();
   Recorder* witness = AddRecorder(go, "witness");

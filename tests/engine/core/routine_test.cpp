@@ -77,7 +77,7 @@ TEST_P(WaitTest, ResumesOnTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Waits, WaitTest,
+    By, WaitTest,
     ::testing::Values(WaitCase{"HalfSecond", [] { return WaitForSeconds(0.5); }, 1.f, 30},
                       WaitCase{"HalfSecondAtHalfSpeed", [] { return WaitForSeconds(0.5); }, 0.5f, 60},
                       WaitCase{"HalfSecondAtDoubleSpeed", [] { return WaitForSeconds(0.5); }, 2.f, 15},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"NextFramePaused", [] { return NextFrame(); }, 0.f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RoutineTest, WaitStartedBeforeAnyFrameCountsFromTimeZero) {
+TEST_F(RoutineTest, WaitBeforeAnyFrameCountsFromTimeZero) {
   Recorder* r = MakeRecorder("r");
   std::vector<uint64_t> resumed;
   r->StartCoroutine(ResumeAndRecord(WaitForSeconds(0.5), &resumed));
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         EndCase{"DeactivateParent",
                 [](Engine&, Recorder& r, RoutineHandle) { r.gameObject()->parent()->SetActive(false); }, true},
-        EndCase{"DeactivateAndReactivate",
+        EndCase{"DeactivateReactivate",
                 [](Engine&, Recorder& r, RoutineHandle) {
                   r.gameObject()->SetActive(false);
                   r.gameObject()->SetActive(true);
@@ -276,7 +276,7 @@ TEST_F(RoutineTest, DeactivatingItsObjectStopsAtTheNextWait) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, RoutineThatDeactivatesItsObjectLaterStopsToo) {
+TEST_F(RoutineTest, RoutineDeactivatingItsObjectLaterStopsToo) {
   Recorder* r = MakeRecorder("r");
   auto later = [](Component* self, Journal* j) -> Routine {
     co_await WaitForSeconds(0.1);
@@ -365,7 +365,7 @@ TEST_F(RoutineTest, FirstStepExceptionStaysInStartCoroutine) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, ThrowingConditionIsLoggedAndEndsTheRoutine) {
+TEST_F(RoutineTest, ThrowingConditionIsLoggedAndEndsRoutine) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     co_await WaitUntil([]() -> bool { throw NullReference("NullReferenceException: no lamp"); });

@@ -64,7 +64,7 @@ TEST_F(TransformTest, ScaleAppliesBeforeRotation) {
   EXPECT_TRUE(Near(c->transform().position(), {-3, 0, 0}));
 }
 
-TEST_F(TransformTest, SettingWorldValuesUnderAParentLandsThere) {
+TEST_F(TransformTest, SettingWorldValuesUnderParentLandsThere) {
   GameObject* p = Make("p", nullptr, {5, -1, 2}, {30, 60, 10}, {2, 2, 2});
   GameObject* c = Make("c", p, {1, 1, 1}, {0, 0, 0}, {1, 1, 1});
   c->transform().SetPosition({7, 8, 9});
@@ -147,7 +147,7 @@ TEST_P(SiblingIndexTest, MovesKeepsOrder) {
     EXPECT_EQ(root->GetChild(i)->siblingIndex(), static_cast<int>(i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, SiblingIndexTest,
+INSTANTIATE_TEST_SUITE_P(Set, SiblingIndexTest,
                          ::testing::Values(SiblingCase{"FirstToLast", 0, 2, {"b", "c", "a"}},
                                            SiblingCase{"LastToFirst", 2, 0, {"c", "a", "b"}},
                                            SiblingCase{"MiddleToFirst", 1, 0, {"b", "a", "c"}},
@@ -211,7 +211,7 @@ TEST_P(EulerRoundTripTest, ReadsBackAngles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
+INSTANTIATE_TEST_SUITE_P(Deg, EulerRoundTripTest,
                          ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{30, 0, 0}, {30, 0, 0}},
                                            EulerCase{{0, 45, 0}, {0, 45, 0}}, EulerCase{{0, 0, 60}, {0, 0, 60}},
                                            EulerCase{{10, 20, 30}, {10, 20, 30}},
@@ -238,7 +238,7 @@ TEST_P(EulerOrderTest, AppliesZThenXThenY) {
   EXPECT_TRUE(Near(QuatFromEuler(c.euler) * c.local, c.world));
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, EulerOrderTest,
+INSTANTIATE_TEST_SUITE_P(Ax, EulerOrderTest,
                          ::testing::Values(AxisCase{{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},    // pitch: nose down
                                            AxisCase{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},     // yaw: forward to right
                                            AxisCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},    // right to back
