@@ -149,7 +149,7 @@ struct ZeroCase {
 
 class ZeroDelayTest : public DelayedCallTest, public ::testing::WithParamInterface<ZeroCase> {};
 
-TEST_P(ZeroDelayTest, FiresOnTheNextFrame) {
+TEST_P(ZeroDelayTest, NextFrame) {
   Alarm* a = MakeAlarm();
   Frames(2);
   uint64_t calledAt = 0;
@@ -178,7 +178,7 @@ TEST_P(ZeroDelayTest, FiresOnTheNextFrame) {
   EXPECT_THAT(a->rings, ElementsAre(calledAt + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(When, ZeroDelayTest,
+INSTANTIATE_TEST_SUITE_P(Callers, ZeroDelayTest,
                          ::testing::Values(ZeroCase{"BetweenFrames", From::BetweenFrames},
                                            ZeroCase{"Update", From::Update}, ZeroCase{"DelayedCall", From::DelayedCall},
                                            ZeroCase{"LateUpdate", From::LateUpdate}),
@@ -252,7 +252,7 @@ TEST_F(DelayedCallTest, ThrowingCallIsLoggedAndTheOthersGoOn) {
 
 // A repeating call that cancels itself and schedules something else: the slot it
 // leaves may be handed to the new call, which must keep its own timing.
-TEST_F(DelayedCallTest, RepeatingCallCancelsSelfAndSchedules) {
+TEST_F(DelayedCallTest, RepeatingCallCancelsAndSchedules) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 2) {
@@ -266,7 +266,7 @@ TEST_F(DelayedCallTest, RepeatingCallCancelsSelfAndSchedules) {
   EXPECT_THAT(a->dones, ElementsAre(120u));
 }
 
-TEST_F(DelayedCallTest, RepeatingCallRestartsSelfWithNewRate) {
+TEST_F(DelayedCallTest, RepeatingCallRestartsWithNewRate) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 1) {

@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, ReactivationEnablesWithoutASecondAwake) {
                           "r.Update", "r.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenOnAgain) {
+TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenBackOn) {
   Recorder* r = MakeRecorder("r");
   r->gameObject()->SetActive(false);
   Frames(3);
@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, ReparentingUnderInactivePutsItToSleep) {
   EXPECT_THAT(journal.lines, ElementsAre("r.OnDisable"));
 }
 
-TEST_F(LifecycleTest, DisabledComponentAwakesButWaitsToEnable) {
+TEST_F(LifecycleTest, DisabledAwakesButWaitsForEnable) {
   Recorder* r = nullptr;
   {
     auto scope = engine.Build();
@@ -196,7 +196,7 @@ struct PhaseCase {
 class AddedDuringFrameTest : public EngineTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 // Frames of 0.02 s, so each one has exactly one physics step.
-TEST_P(AddedDuringFrameTest, StartsNextFrame) {
+TEST_P(AddedDuringFrameTest, NextFrame) {
   Recorder* host = MakeRecorder("host");
   Frames(1);
   bool added = false;
@@ -234,7 +234,7 @@ TEST_P(AddedDuringFrameTest, StartsNextFrame) {
   EXPECT_THAT(LinesOf(journal, "n"), ElementsAre("n.Start", "n.FixedUpdate", "n.Update", "n.LateUpdate"));
 }
 
-INSTANTIATE_TEST_SUITE_P(In, AddedDuringFrameTest,
+INSTANTIATE_TEST_SUITE_P(Phases, AddedDuringFrameTest,
                          ::testing::Values(PhaseCase{"FixedUpdate", Phase::FixedUpdate},
                                            PhaseCase{"Update", Phase::Update}, PhaseCase{"Routine", Phase::Routine},
                                            PhaseCase{"LateUpdate", Phase::LateUpdate},
@@ -266,7 +266,7 @@ void NotAStdException() { throw 42; }
 
 class ThrowingCallback : public EngineTest, public ::testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ThrowingCallback, LoggedOthersRun) {
+TEST_P(ThrowingCallback, Logged) {
   const ThrowCase& c = GetParam();
   Recorder* before = MakeRecorder("before");
   Recorder* thrower = MakeRecorder("thrower");
@@ -298,7 +298,7 @@ TEST_P(ThrowingCallback, LoggedOthersRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bad, ThrowingCallback,
+    Faults, ThrowingCallback,
     ::testing::Values(ThrowCase{"UpdateAbsentRef", Callback::Update, ThroughAbsentRef, "NullReferenceException"},
                       ThrowCase{"UpdatePastTheEnd", Callback::Update, PastTheEnd, "IndexOutOfRangeException"},
                       ThrowCase{"UpdateNonStd", Callback::Update, NotAStdException, "unknown exception"},
@@ -328,7 +328,7 @@ class QuietRecorder : public Recorder {
   FH_COMPONENT(QuietRecorder, Recorder)
 };
 
-TEST_F(LifecycleTest, TypeOverridingNothingLivesDiesQuietly) {
+TEST_F(LifecycleTest, TypeOverridingNothingLivesQuietly) {
   GameObject* go = engine.CreateObject("inert");
   auto* inert = go->AddComponent<Inert>();
   Recorder* witness = AddRecorder(go, "witness");

@@ -119,7 +119,7 @@ TEST_F(ObjectTest, DestroyTwiceCallsOnDestroyOnce) {
   EXPECT_EQ(journal.Count("r.OnDisable"), 1u);
 }
 
-TEST_F(ObjectTest, OldRefMissesTheObjectInItsReusedSlot) {
+TEST_F(ObjectTest, OldRefDoesNotResolveInItsReusedSlot) {
   GameObject* first = engine.CreateObject("first");
   const Ref<GameObject> old = first;
   const ObjectId oldId = first->id();

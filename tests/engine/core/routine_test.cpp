@@ -60,7 +60,7 @@ struct WaitCase {
 class WaitTest : public EngineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 // The wait starts inside Update of frame 1, the way game code starts them.
-TEST_P(WaitTest, ResumesOnTime) {
+TEST_P(WaitTest, OnTime) {
   const WaitCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -77,7 +77,7 @@ TEST_P(WaitTest, ResumesOnTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    By, WaitTest,
+    Waits, WaitTest,
     ::testing::Values(WaitCase{"HalfSecond", [] { return WaitForSeconds(0.5); }, 1.f, 30},
                       WaitCase{"HalfSecondAtHalfSpeed", [] { return WaitForSeconds(0.5); }, 0.5f, 60},
                       WaitCase{"HalfSecondAtDoubleSpeed", [] { return WaitForSeconds(0.5); }, 2.f, 15},
@@ -184,7 +184,7 @@ struct EndCase {
 
 class RoutineEndTest : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(RoutineEndTest, EndsOrGoesOn) {
+TEST_P(RoutineEndTest, Outcome) {
   const EndCase& c = GetParam();
   GameObject* parent = engine.CreateObject("parent");
   Recorder* r = MakeRecorder("r", parent);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         EndCase{"DeactivateParent",
                 [](Engine&, Recorder& r, RoutineHandle) { r.gameObject()->parent()->SetActive(false); }, true},
-        EndCase{"DeactivateReactivate",
+        EndCase{"DeactivateAndReactivate",
                 [](Engine&, Recorder& r, RoutineHandle) {
                   r.gameObject()->SetActive(false);
                   r.gameObject()->SetActive(true);
@@ -276,7 +276,7 @@ TEST_F(RoutineTest, DeactivatingItsObjectStopsAtTheNextWait) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, RoutineDeactivatingItsObjectLaterStopsToo) {
+TEST_F(RoutineTest, DeactivatingItsObjectLaterStopsIt) {
   Recorder* r = MakeRecorder("r");
   auto later = [](Component* self, Journal* j) -> Routine {
     co_await WaitForSeconds(0.1);
@@ -365,7 +365,7 @@ TEST_F(RoutineTest, FirstStepExceptionStaysInStartCoroutine) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, ThrowingConditionIsLoggedAndEndsRoutine) {
+TEST_F(RoutineTest, ThrowingConditionLoggedEndsTheRoutine) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     co_await WaitUntil([]() -> bool { throw NullReference("NullReferenceException: no lamp"); });

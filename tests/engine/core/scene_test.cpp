@@ -65,7 +65,7 @@ struct LoadCase {
 
 class SceneLoadTest : public SceneTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(SceneLoadTest, AtTheEndOfTheFrame) {
+TEST_P(SceneLoadTest, AtFrameEnd) {
   const LoadCase& c = GetParam();
   LoadNow("Splash");
   Recorder* old = engine.FindByPath("SplashRoot")->GetComponent<Recorder>();
@@ -96,7 +96,7 @@ TEST_P(SceneLoadTest, AtTheEndOfTheFrame) {
   EXPECT_THAT(journal.Without(".FixedUpdate"), ElementsAre(c.target + ".Update", c.target + ".LateUpdate"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Load, SceneLoadTest,
+INSTANTIATE_TEST_SUITE_P(Targets, SceneLoadTest,
                          ::testing::Values(LoadCase{"MenuByName", false, "Menu", 1},
                                            LoadCase{"MenuByNumber", true, "Menu", 1},
                                            LoadCase{"FarmByName", false, "Farm", 2},
@@ -155,7 +155,7 @@ TEST_F(SceneTest, SurvivorsKeepTheirTreeAndTheirRoutines) {
   EXPECT_EQ(ticks, 2);
 }
 
-TEST_F(SceneTest, DontDestroyOnLoadOfAChildRefusedWithWarning) {
+TEST_F(SceneTest, DontDestroyOnLoadOfAChildIsRefused) {
   LoadNow("Splash");
   GameObject* parent = engine.CreateObject("Parent");
   GameObject* child = engine.CreateObject("Child", parent);

@@ -64,7 +64,7 @@ TEST_F(TransformTest, ScaleAppliesBeforeRotation) {
   EXPECT_TRUE(Near(c->transform().position(), {-3, 0, 0}));
 }
 
-TEST_F(TransformTest, SettingWorldValuesUnderParentLandsThere) {
+TEST_F(TransformTest, WorldValuesUnderAParentLandThere) {
   GameObject* p = Make("p", nullptr, {5, -1, 2}, {30, 60, 10}, {2, 2, 2});
   GameObject* c = Make("c", p, {1, 1, 1}, {0, 0, 0}, {1, 1, 1});
   c->transform().SetPosition({7, 8, 9});
@@ -136,7 +136,7 @@ std::vector<std::string> ChildNames(const GameObject* g) {
   return out;
 }
 
-TEST_P(SiblingIndexTest, MovesKeepsOrder) {
+TEST_P(SiblingIndexTest, KeepsOrder) {
   const SiblingCase& c = GetParam();
   GameObject* root = engine.CreateObject("root");
   for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, root);
@@ -147,7 +147,7 @@ TEST_P(SiblingIndexTest, MovesKeepsOrder) {
     EXPECT_EQ(root->GetChild(i)->siblingIndex(), static_cast<int>(i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Set, SiblingIndexTest,
+INSTANTIATE_TEST_SUITE_P(Moves, SiblingIndexTest,
                          ::testing::Values(SiblingCase{"FirstToLast", 0, 2, {"b", "c", "a"}},
                                            SiblingCase{"LastToFirst", 2, 0, {"c", "a", "b"}},
                                            SiblingCase{"MiddleToFirst", 1, 0, {"b", "a", "c"}},
@@ -199,7 +199,7 @@ struct EulerCase {
 
 class EulerRoundTripTest : public ::testing::TestWithParam<EulerCase> {};
 
-TEST_P(EulerRoundTripTest, ReadsBackAngles) {
+TEST_P(EulerRoundTripTest, ReadsBack) {
   const EulerCase& c = GetParam();
   const Quat q = QuatFromEuler(c.in);
   const Vec3 back = EulerFromQuat(q);
@@ -211,7 +211,7 @@ TEST_P(EulerRoundTripTest, ReadsBackAngles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Deg, EulerRoundTripTest,
+INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
                          ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{30, 0, 0}, {30, 0, 0}},
                                            EulerCase{{0, 45, 0}, {0, 45, 0}}, EulerCase{{0, 0, 60}, {0, 0, 60}},
                                            EulerCase{{10, 20, 30}, {10, 20, 30}},
@@ -233,12 +233,12 @@ struct AxisCase {
 class EulerOrderTest : public ::testing::TestWithParam<AxisCase> {};
 
 // Each case tells a Z-X-Y order apart from the other orders.
-TEST_P(EulerOrderTest, AppliesZThenXThenY) {
+TEST_P(EulerOrderTest, ZThenXThenY) {
   const AxisCase& c = GetParam();
   EXPECT_TRUE(Near(QuatFromEuler(c.euler) * c.local, c.world));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ax, EulerOrderTest,
+INSTANTIATE_TEST_SUITE_P(Axes, EulerOrderTest,
                          ::testing::Values(AxisCase{{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},    // pitch: nose down
                                            AxisCase{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},     // yaw: forward to right
                                            AxisCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},    // right to back

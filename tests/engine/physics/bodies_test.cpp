@@ -101,7 +101,7 @@ struct ForceCase {
 
 class PhysicsForceModes : public ::testing::TestWithParam<ForceCase> {};
 
-TEST_P(PhysicsForceModes, ChangeMatchesMode) {
+TEST_P(PhysicsForceModes, MatchesMode) {
   const ForceCase c = GetParam();
   WorldSettings zeroG;
   zeroG.gravity = glm::vec3(0.0f);
@@ -120,7 +120,7 @@ TEST_P(PhysicsForceModes, ChangeMatchesMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    By, PhysicsForceModes,
+    Modes, PhysicsForceModes,
     ::testing::Values(ForceCase{ForceMode::VelocityChange, 1.0f, 10.0f},
                       ForceCase{ForceMode::VelocityChange, 100.0f, 10.0f},
                       ForceCase{ForceMode::Impulse, 1.0f, 10.0f},
@@ -272,7 +272,7 @@ TEST(PhysicsBodies, RestingBodiesSleepUnlessToldNeverTo) {
   EXPECT_GT(s.world.GetPose(sleepy).position.y, 0.5f);
 }
 
-TEST(PhysicsBodies, MassZeroIsStaticMassChangesKeepMotion) {
+TEST(PhysicsBodies, MassZeroStaticMassChangesKeepMotion) {
   TestScene s;
   const BodyId body = s.AddBox({0.0f, 5.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 2.0f);
   s.Run(10);

@@ -80,7 +80,7 @@ TEST(VehicleEngine, ForceFadesAtTopSpeedBrakeBeatsThrottle) {
   EXPECT_NEAR(Settle(strong, in, t, 1.0f).driveForce, 2.0f * low, 1.0f);
 }
 
-TEST(VehicleEngine, SteeringTurnsAtSteerSpeedUpToTheMaximum) {
+TEST(VehicleEngine, SteeringTurnsAtSteerSpeedToTheMaximum) {
   VehicleEngine engine;
   VehicleTuning t;
   t.maxSteerAngle = 0.5f;

@@ -92,7 +92,7 @@ TEST_F(PhysicsComponents, BodyThroughTriggerEntersStaysLeaves) {
   EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
 }
 
-TEST_F(PhysicsComponents, OffColliderInsideTellsBothItLeft) {
+TEST_F(PhysicsComponents, DisabledInsideTellsBothItLeft) {
   GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
