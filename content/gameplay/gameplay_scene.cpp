@@ -15,8 +15,8 @@
 #include "engine/ui/ui_builder.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
-#include "game/level/level_controller.h"
 #include "game/customization/change_color.h"
+#include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
 #include "game/open_world/trackter_data.h"
 #include "game/vehicle/vehicle_manager.h"
@@ -163,7 +163,6 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   gm.GerenraCanvas = c.ui.generalCanvas;
   gm.RccCam = cam;
   gm.NotEnoughCoins_Hilux = c.ui.notEnoughCoins;
-  gm.CUSTOMIZATION = c.ui.customizationButton;
 
   game::LevelManager& lm = *c.lm;
   lm.Timer = c.ui.timer;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "content/customization/customization_screen.h"
-#include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
 #include "services/vehicle/mobile_controls.h"
@@ -107,18 +105,6 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   coinStyle.alignment = ui::TextAlign::Right;
   u.coinTexts.push_back(ui::MakeText(coinPill->gameObject(), "CoinText",
                                      Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {68.f, 0.f}, {-18.f, 0.f}), "0", coinStyle));
-
-  // The garage: opens the customization side panel; it glows until first used.
-  ui::ButtonOptions paintOpt("Paint", ButtonStyle::Primary);
-  paintOpt.fontSize = 26.f;
-  ui::Button* paint = ui::MakeButton(h, "CUSTOMIZATION", Placement::At({0.f, 0.5f}, {110.f, 96.f}, {18.f, 50.f}, {0.f, 0.5f}), paintOpt);
-  paint->onClick.Add(gm, "Customization_Toggle");
-  paint->onClick.Add(gm, "CUSTOMIZATION_STOP_ANIMATION");
-  paint->onClick.Add(gm, "Customization_Tutorial");
-  paint->gameObject()->AddComponent<eng::Animator>();
-  paint->gameObject()->AddComponent<AttentionPulse>();
-  u.customizationButton = paint->gameObject();
-  u.gameplayButtons.push_back(u.customizationButton);
 
   ui::ButtonOptions pauseOpt("II", ButtonStyle::Secondary);
   pauseOpt.fontSize = 36.f;

@@ -33,7 +33,6 @@ struct GameplayUi {
   eng::ui::Text* hintText = nullptr;
   eng::GameObject* controlsBG = nullptr;
   eng::GameObject* customizationBG = nullptr;
-  eng::GameObject* customizationButton = nullptr;  // the garage button, with its animator
   eng::GameObject* weatherBG = nullptr;
   eng::GameObject* notEnoughCoins = nullptr;
   eng::GameObject* panelsCanvas = nullptr;

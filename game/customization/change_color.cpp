@@ -24,15 +24,6 @@ eng::ui::Button& ButtonOn(const eng::Ref<eng::GameObject>& object) {
   return *b;
 }
 
-// The gameplay controller's tutorial steps, by name: they belong to the
-// objectives work and are skipped with a warning while a build lacks them.
-void CallGameManager(const char* operation, const eng::Value& argument = {}) {
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm) return;
-  std::string error;
-  if (!eng::CallOperation(gm, operation, argument, &error)) eng::LogWarning(eng::Cat("GameManager.", operation, ": ", error));
-}
-
 ButtonsHeiglighter* Tabs() {
   CustomizationUiManager* ui = CustomizationUiManager::Instance.get();
   return ui ? ui->gameObject()->GetComponent<ButtonsHeiglighter>() : nullptr;
@@ -260,9 +251,9 @@ void ChangeColor::OFFCustomizationTutorial() {
 
 void ChangeColor::GamePlay_Tutorial() {
   if (!TutorialRunning()) return;
-  if (GameManager::Instance) {
-    CallGameManager("TutorialManager", eng::Value(3));
-    CallGameManager("OnGamePlayTutorial");
+  if (GameManager* gm = GameManager::Instance.get()) {
+    gm->TutorialManager(3);
+    gm->OnGamePlayTutorial();
   }
   OFFCustomizationTutorial();
 }

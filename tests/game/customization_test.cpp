@@ -254,9 +254,9 @@ TEST_F(PaintEditorTest, DraggingLogsAWarningEachFrame) {
 
 // --- The customization tutorial -------------------------------------------------------
 
-class TutorialTest : public PaintEditorTest {
+class GarageTutorialTest : public PaintEditorTest {
  protected:
-  TutorialTest() {
+  GarageTutorialTest() {
     MakeEditor();
     auto scope = engine.Build();
     eng::GameObject* canvas = engine.CreateObject("Screen");
@@ -296,7 +296,7 @@ class TutorialTest : public PaintEditorTest {
   ButtonsHeiglighter* tabs = nullptr;
 };
 
-TEST_F(TutorialTest, FourthPaletteTapOpensMaterials) {
+TEST_F(GarageTutorialTest, FourthPaletteTapOpensMaterials) {
   Frames(1);
   editor->TutorialManager(0);
   EXPECT_TRUE(Interactable(0));
@@ -322,7 +322,7 @@ TEST_F(TutorialTest, FourthPaletteTapOpensMaterials) {
   EXPECT_EQ(LogLines("DeActiveButton:3"), 2);
 }
 
-TEST_F(TutorialTest, EachListNeedsFourPresses) {
+TEST_F(GarageTutorialTest, EachListNeedsFourPresses) {
   Frames(1);
   for (int i = 0; i < 3; ++i) editor->TutorialDecalView(2);
   EXPECT_EQ(editor->Value, 3);
@@ -341,7 +341,7 @@ TEST_F(TutorialTest, EachListNeedsFourPresses) {
   EXPECT_TRUE(Interactable(3));
 }
 
-TEST_F(TutorialTest, AFinishedTutorialIgnoresEveryStep) {
+TEST_F(GarageTutorialTest, AFinishedTutorialIgnoresEveryStep) {
   eng::Prefs::SetInt("Tutorial", 1);
   Frames(1);
   editor->TutorialManager(0);
@@ -354,7 +354,7 @@ TEST_F(TutorialTest, AFinishedTutorialIgnoresEveryStep) {
   EXPECT_TRUE(ui->ShaderScrollview->activeSelf());
 }
 
-TEST_F(TutorialTest, EndUnlocksButtonsHidesHands) {
+TEST_F(GarageTutorialTest, EndUnlocksButtonsHidesHands) {
   Frames(1);
   editor->TutorialManager(2);
   editor->GamePlay_Tutorial();
@@ -480,7 +480,7 @@ TEST_F(ItemTest, NoAdServiceRewardedStaysLocked) {
 
 // --- Highlighters and the screen's switches ------------------------------------------------
 
-class ScreenTest : public TutorialTest {};
+class ScreenTest : public GarageTutorialTest {};
 
 TEST_F(ScreenTest, HighlightersStartAndRefuseBadIndex) {
   eng::GameObject* bar = engine.CreateObject("Bar");
