@@ -170,7 +170,7 @@ void GameManager::Start() {
   if (TimerChecker::Instance && TimerChecker::Instance->CanHideMenuAds && MaxAdsManager::instance) {
     MaxAdsManager::instance->ShowBanner();
   }
-  StartCoroutine(DelayForLevels());
+  delayForLevels_ = StartCoroutine(DelayForLevels());
   Text_On = false;
   Controls_On = false;
   Customization_On = false;

@@ -190,8 +190,7 @@ class GameManager : public eng::Component {
   eng::Routine NextObjective();
   static void BindObjectives(eng::TypeBuilder<GameManager>& t);
   void OpenCustomization(int selectedCar);
-  eng::Routine HoldLevelTimerForMenuCustomization();
-  eng::RoutineHandle menuCustomizationHold_;
+  eng::RoutineHandle delayForLevels_;  // holds the level sequencer back at scene start
   void SetCoinTexts(int value);
   static void RequestInterstitial();
   static void ButtonClick();

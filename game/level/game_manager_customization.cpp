@@ -8,7 +8,6 @@
 #include "game/customization/customization_ui_manager.h"
 #include "game/foundation/game_constants.h"
 #include "game/foundation/pref_keys.h"
-#include "game/level/level_manager.h"
 #include "game/level/game_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/vehicle/vehicle_manager.h"
@@ -70,22 +69,14 @@ void GameManager::OpenCustomization(int selectedCar) {
 
 void GameManager::Body_Customization() {
   OpenCustomization(0);
-  if (GameConstants::isMainMenu_Customization && !IsRunning(menuCustomizationHold_)) {
-    menuCustomizationHold_ = StartCoroutine(HoldLevelTimerForMenuCustomization());
-  }
+  // A customization asked for in the menu never returns to the level behind
+  // it (leaving goes home), so no level starts there: no objective card over
+  // the garage, no countdown running out into a failure. The sequencer, held
+  // back at scene start, stays so.
+  if (GameConstants::isMainMenu_Customization && IsRunning(delayForLevels_)) StopCoroutine(delayForLevels_);
   svc::Analytics::LogEvent("Body_Customization");
   Vehicle_MotionStop();
   ChangeCamera_Customization(true);
-}
-
-// A customization asked for in the menu never returns to the level behind it
-// (leaving goes home), so that level's countdown must not run out and fail it
-// over the garage.
-eng::Routine GameManager::HoldLevelTimerForMenuCustomization() {
-  while (GameConstants::isMainMenu_Customization) {
-    if (LevelManager* lm = LevelManagerRef.get(); lm && lm->isTimerRunning) lm->isTimerRunning = false;
-    co_await eng::NextFrame();
-  }
 }
 
 void GameManager::Rims_Customization() {

@@ -35,7 +35,11 @@ void ExpectColor(const Color& got, const Color& want, const std::string& what) {
 class PaintEditorTest : public GameTest {
  protected:
   PaintEditorTest() { svc::Analytics::Clear(); }
-  ~PaintEditorTest() override { GameConstants::isMainMenu_Customization = false; }
+  ~PaintEditorTest() override {
+    // Process-wide flags: no other test may see them set.
+    GameConstants::isMainMenu_Customization = false;
+    GameManager::CustomizationDone = false;
+  }
 
   ChangeColor* MakeEditor() {
     auto scope = engine.Build();
@@ -651,20 +655,26 @@ TEST_F(OpeningTest, FromMenuBackGoesHomeClearsFlag) {
   EXPECT_TRUE(svc::Analytics::Logged("Go_Home_Customization"));
 }
 
-TEST_F(OpeningTest, MenuCustomizationHoldsCountdown) {
-  Frames(1);
+// The controller holds the level sequencer back for 0.5 s at scene start; a
+// customization asked for in the menu keeps it back for good.
+TEST_F(OpeningTest, MenuCustomizationStartsNoLevel) {
   GameConstants::isMainMenu_Customization = true;
+  Frames(1);  // the controller starts: the garage opens, the level stays away
+  EXPECT_TRUE(ui->CustomizatioinCanvas->activeSelf());
+  EXPECT_TRUE(GameManager::CustomizationDone);
+  Seconds(1.0);
+  EXPECT_FALSE(gm->LevelManagerRef->gameObject()->activeSelf());
+  EXPECT_FALSE(gm->LevelManagerRef->isTimerRunning);
+  gm->Body_Customization();  // the body tab again changes nothing of it
+  Seconds(0.6);
+  EXPECT_FALSE(gm->LevelManagerRef->gameObject()->activeSelf());
+}
+
+TEST_F(OpeningTest, OutsideTheMenuFlowTheLevelStarts) {
+  Frames(1);
   gm->Body_Customization();
-  gm->Body_Customization();  // one hold, however often the body screen opens
-  LevelManager& lm = *gm->LevelManagerRef;
-  lm.isTimerRunning = true;
-  Frames(1);
-  EXPECT_FALSE(lm.isTimerRunning);
-  ui->BackFromCustomizaiton();
-  Frames(1);
-  lm.isTimerRunning = true;
-  Frames(2);
-  EXPECT_TRUE(lm.isTimerRunning);
+  Seconds(0.6);
+  EXPECT_TRUE(gm->LevelManagerRef->gameObject()->activeSelf());
 }
 
 TEST_F(OpeningTest, ButtonStartsTheEditorsTutorial) {
