@@ -60,8 +60,14 @@ Image DecalByName(std::string_view name, int size = 256);
 
 // The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
 // "arrow", "marker", "hand", "bulb", "steering_wheel", "ring", "hue_strip",
-// "fade_white", "fade_black", and every decal name); an empty image for any other name.
+// "fade_white", "fade_black", every decal name, or one of the menu's); an empty
+// image for any other name.
 Image SpriteByName(std::string_view name, int size = 128);
+// The menu's sprites (menu_sprites.cpp): badges "tick", "ring", "tick_badge",
+// rims "frame" and "frame_glow", icons "gear", "gift", "cart", "shield", "grid",
+// "person", "power", "music", "speaker", "diamond", "arrows", and the full-colour
+// avatars "avatar_0" to "avatar_4"; an empty image for any other name.
+Image MenuSpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen
 }  // namespace eng::gl
