@@ -504,7 +504,7 @@ CustomizationParts BuildCustomizationScreen(eng::Engine& engine, game::GameManag
 
   // --- Panels over the screen ---------------------------------------------------------------------
   ui::Panel objective = ui::MakePanel(root, "ObjectivePanel", "Make It Yours",
-                                      Placement::At({0.5f, 1.f}, {640.f, 250.f}, {0.f, -30.f}, {0.5f, 1.f}), false);
+                                      Placement::At({0.5f, 1.f}, {640.f, 300.f}, {0.f, -24.f}, {0.5f, 1.f}), false);
   screen.ObjectivePanel = objective.root;
   ui::MakeText(objective.body, "Text", Placement::At({0.5f, 0.f}, {580.f, 70.f}, {0.f, 0.f}, {0.5f, 0.f}),
                "Pick a colour, a finish and a sticker for your tractor.", ui::BodyText(24.f));
