@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runner/script_runner.h"
 #include "engine/core/json_input.h"
 #include "engine/core/log.h"
 
@@ -221,9 +222,21 @@ bool ParseInput(const LineParser& p, const InputCode& code, Record& rec, std::st
     case K::Pause: return p.Count(2, why) && p.Flag(1, e.flag, "flag", why);
     case K::Text:
     case K::AdClickView:
-    case K::Command:
       if (p.size() < 2) return true;  // an empty text
       return p.Text(1, e.text, "text", why);
+    case K::Command: {
+      if (p.size() < 2) return true;  // an empty line of the script
+      if (!p.Text(1, e.text, "text", why)) return false;
+      // Only what a recording holds is played: a command that looks (a
+      // screenshot writes a file wherever it is told) never came from one.
+      const std::size_t start = e.text.find_first_not_of(" \t");
+      const std::string word = start == std::string::npos ? std::string() : e.text.substr(start, e.text.find_first_of(" \t", start) - start);
+      if (!word.empty() && !IsRecordedCommand(word)) {
+        *why = eng::Cat("the command '", Escape(word.substr(0, 40)), "' is not one a recording holds");
+        return false;
+      }
+      return true;
+    }
     default: return p.Count(1, why);
   }
 }

@@ -28,10 +28,6 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Commands that only look, or only let frames pass, are not part of a recording.
-bool RecordedCommand(std::string_view cmd) {
-  return !(cmd.starts_with("expect") || cmd == "echo" || cmd == "wait" || cmd == "frames" || cmd == "screenshot");
-}
 
 std::optional<std::size_t> ParseIndex(std::string_view s, std::string* error) {
   auto n = ParseWhole(s, 0, INT32_MAX, error);
@@ -67,6 +63,11 @@ std::string RecordFieldNames(const eng::FieldInfo& f) {
 }
 
 }  // namespace
+
+// Commands that only look, or only let frames pass, are not part of a recording.
+bool IsRecordedCommand(std::string_view cmd) {
+  return !(cmd.starts_with("expect") || cmd == "echo" || cmd == "wait" || cmd == "frames" || cmd == "screenshot");
+}
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> out;
@@ -179,7 +180,7 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
     {
       // A recording keeps the commands that act on the game; what they advance
       // and cause follows from them.
-      const bool acts = RecordedCommand(ctx.words[0]);
+      const bool acts = IsRecordedCommand(ctx.words[0]);
       std::optional<eng::InputTap::Scope> tap;
       if (acts) tap.emplace([&] { return eng::InputEvent::Text(eng::InputKind::Command, Trim(line)); });
       r = Execute(ctx);

@@ -195,6 +195,9 @@ TEST(ReplayFormat, DamagedFilesRefusedWithReason) {
       {"a changed byte", replace("af 0", "af 1"), "checksum"},
       {"an unknown record", replace("af 0", "zz 0"), "line 4: 'zz' is not a replay record"},
       {"a bad flag", replace("af 0", "af 2"), "line 4: the flag should be 0 or 1"},
+      // A screenshot writes wherever it is told; no recording holds one, nor an expectation.
+      {"a screenshot", replace("af 0", "c screenshot /tmp/elsewhere.png"), "line 4: the command 'screenshot' is not one a recording holds"},
+      {"an expectation", replace("af 0", "c  expect file prefs.json"), "the command 'expect' is not one"},
       {"a huge frame", replace("f 0.016666666666666666 10", "f 1e300 10"), "frame length"},
       {"a NaN frame", replace("f 0.016666666666666666 10", "f nan 10"), "frame length"},
       {"a NUL byte", replace("af 0", std::string("af\0 0", 5)), "NUL"},
