@@ -447,10 +447,13 @@ void Bot::Frame() {
 
 void Bot::Step() {
   auto& sdk = svc::ads::MediationSdk::Of(*engine_);
+  // The "Loading advert..." image covers the screen as the advert does.
+  game::MaxAdsManager* ads = game::MaxAdsManager::instance.get();
+  const bool covered = sdk.fullscreen() != nullptr || (ads && ads->adloadingImage && ads->adloadingImage->activeInHierarchy());
   // A player takes a moment after an advert has gone before the next tap.
-  if (sdk.fullscreen()) advertGoneAt_ = -1;
+  if (covered) advertGoneAt_ = -1;
   else if (advertGoneAt_ < 0) advertGoneAt_ = Now(), reaction_ = Uniform(0.4, 1.2);
-  const bool advertUp = sdk.fullscreen() != nullptr || Now() - advertGoneAt_ < reaction_;
+  const bool advertUp = covered || Now() - advertGoneAt_ < reaction_;
   if (!advertUp && CloseNoVideoPanel()) return;
   game::GameManager* gm = game::GameManager::Instance.get();
   game::LevelManager* lm = game::LevelManager::Instance.get();
@@ -568,7 +571,7 @@ void Bot::Step() {
       if (roll < p_.skipAfterFail) {
         ++r_.bot.skips;
         // The skip button asks for a rewarded video whose reward restarts the level.
-        if (game::MaxAdsManager* ads = game::MaxAdsManager::instance.get(); ads && ads->isRewardedVideoAvailable()) {
+        if (ads && ads->isRewardedVideoAvailable()) {
           eng::Ref<game::GameManager> target(gm);
           ads->ShowRewardedVideo([this, target] {
             // The reward runs the restart.
