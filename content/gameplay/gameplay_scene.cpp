@@ -13,6 +13,7 @@
 #include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
 #include "game/open_world/trackter_data.h"
+#include "game/vehicle/rcc_behaviour_changer.h"
 #include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
 #include "services/arrows/target_arrows.h"
@@ -32,6 +33,29 @@ eng::GameObject* SpotObject(eng::Engine& engine, eng::GameObject* parent, const 
 eng::audio::ClipPtr Clip(eng::Engine& engine, const char* name) {
   eng::AudioSystem* sys = eng::AudioSystem::Of(engine);
   return sys ? sys->Clip(name) : nullptr;
+}
+
+// Each vehicle's driving behaviour and camera framing, chosen when it is
+// enabled (RCC_BehaviourChanger), and its live values for looking at.
+struct Framing {
+  int behaviour;
+  bool setCamera;
+  float height, distance;
+};
+// The tractors keep the tuned stock behaviour and let the camera's auto-focus
+// frame them with what they tow; the pickup truck, low and alone, is framed
+// closer and lower.
+constexpr Framing kTractorFraming{0, false, 5.f, 9.f};
+constexpr Framing kPickupFraming{0, true, 3.5f, 8.f};
+
+void AddDrivingBehaviour(const VehicleParts& v, svc::FollowCamera* cam, const Framing& f) {
+  auto* changer = v.root->AddComponent<game::RCC_BehaviourChanger>();
+  changer->Type = f.behaviour;
+  changer->SetCamera = f.setCamera;
+  changer->Height = f.height;
+  changer->Distance = f.distance;
+  changer->Cam = cam;
+  v.root->AddComponent<game::ShowRCCValues>()->RCC_Vehicle = v.controller;
 }
 
 // Everything a gameplay scene shares: controllers, UI, the player's
@@ -88,6 +112,8 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   follow->autoFocus = true;
   // High enough to see the tractor over its load.
   follow->height = 5.f;
+  // The camera frames the tractor with its trolley by itself.
+  AddDrivingBehaviour(c.tractor, follow, kTractorFraming);
 
   eng::GameObject* winCut = engine.CreateObject("WinCutScene", c.tractor.root);
   winCut->transform().SetLocalPosition(eng::Vec3(0.f, 3.5f, 0.f));
@@ -254,6 +280,7 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
   c.lm->Level->SetActive(false);
   gm.currentTriggerTrackterData.resize(2);
 
+  svc::FollowCamera* follow = gm.RccCam->GetComponent<svc::FollowCamera>();
   eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
   gm.OpenWorldTracter_PickUps = pickups;
   gm.Levels_Particles = engine.CreateObject("Levels_Particles");
@@ -273,6 +300,7 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
     VehicleParts waiting = BuildTractor(engine, eng::Cat("PickTractor", n), s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw,
                                         point);
     waiting.root->SetTag("Tractor");
+    AddDrivingBehaviour(waiting, follow, kTractorFraming);
     waiting.root->SetActive(false);
     data->Trackter = waiting.root;
     data->isTractor = true;
@@ -289,6 +317,7 @@ void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
     eng::GameObject* point = BuildPickPoint(engine, pickups, "HiluxPick", s.position, s.yaw, eng::Color::Hex("#1E88E5"));
     auto* data = point->AddComponent<game::TrackterData>();
     VehicleParts truck = BuildPickupTruck(engine, "Hilux", s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw, point);
+    AddDrivingBehaviour(truck, follow, kPickupFraming);
     truck.root->SetActive(false);
     data->Trackter = truck.root;
     data->isTractor = false;

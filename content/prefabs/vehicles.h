@@ -29,6 +29,14 @@ struct TrolleyParts {
 inline constexpr float kTractorMass = 2500.f;
 inline constexpr float kTrolleyMass = 600.f;
 
+// The speed-banded boosts (m/s² of velocity change at full throttle): low
+// band, middle band, high band, reversing.
+struct BoostSetting {
+  float low, med, high, reverse;
+};
+inline constexpr BoostSetting kTractorBoost{0.6f, 0.4f, 0.15f, 0.3f};
+inline constexpr BoostSetting kPickupBoost{0.8f, 0.5f, 0.25f, 0.4f};
+
 // Tag "Player". Faces +Z; the origin is on the ground between the axles.
 VehicleParts BuildTractor(eng::Engine& engine, const std::string& name, eng::Vec3 position, float yaw,
                           eng::GameObject* parent = nullptr);

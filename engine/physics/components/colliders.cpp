@@ -88,7 +88,9 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !collider_.IsNull()) {
+  // The body above may have gone first (its object torn down before this
+  // child) and taken its colliders with it.
+  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !collider_.IsNull() && sys->world().IsValid(collider_)) {
     sys->world().SetColliderEnabled(collider_, false);
   }
 }

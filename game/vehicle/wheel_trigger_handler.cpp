@@ -1,0 +1,103 @@
+#include "game/vehicle/wheel_trigger_handler.h"
+
+#include <array>
+
+namespace game {
+namespace {
+
+constexpr eng::Color Rgba(int r, int g, int b, int a) {
+  return eng::Color(static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f,
+                    static_cast<float>(a) / 255.f);
+}
+
+constexpr std::array<wheelTriggerHandler::SurfaceColors, 4> kSurfaces{{
+    {"_Ground", Rgba(38, 77, 23, 255), Rgba(40, 67, 30, 234)},
+    {"_Dirt", Rgba(137, 90, 61, 255), Rgba(111, 65, 37, 234)},
+    {"_Mud", Rgba(173, 128, 71, 255), Rgba(173, 128, 71, 234)},
+    {"_Road", Rgba(125, 120, 115, 255), Rgba(125, 120, 115, 234)},
+}};
+constexpr const char* kWater = "Water";
+constexpr int kStayLimit = 9;
+constexpr int kRoadStayLimit = 5;
+
+eng::ParticleSystem* EmitterOn(eng::GameObject* go) {
+  eng::ParticleSystem* ps = go->GetComponent<eng::ParticleSystem>();
+  if (!ps) eng::ThrowNullReference(typeid(eng::ParticleSystem));
+  return ps;
+}
+
+}  // namespace
+
+bool wheelTriggerHandler::index_ = false;
+int wheelTriggerHandler::_Temp = 0;
+
+void wheelTriggerHandler::Bind(eng::TypeBuilder<wheelTriggerHandler>& t) {
+  t.field("dust", &wheelTriggerHandler::dust)
+      .field("dust_kinker", &wheelTriggerHandler::dust_kinker)
+      .field("water", &wheelTriggerHandler::water);
+}
+
+const wheelTriggerHandler::SurfaceColors* wheelTriggerHandler::ColorsFor(std::string_view tag) {
+  for (const SurfaceColors& c : kSurfaces) {
+    if (tag == c.tag) return &c;
+  }
+  return nullptr;
+}
+
+void wheelTriggerHandler::Start() {
+  eng::GameObject* first = gameObject()->GetChild(0);
+  dust_kinker = EmitterOn(first);
+  dust = EmitterOn(first->GetChild(0));
+  if (gameObject()->childCount() >= 2) water = EmitterOn(gameObject()->GetChild(1));
+}
+
+void wheelTriggerHandler::Apply(const SurfaceColors& c) {
+  dust_kinker->startColor = c.kinker;
+  dust->startColor = c.dust;
+}
+
+void wheelTriggerHandler::Stay(const SurfaceColors& c, int limit) {
+  if (!index_) return;
+  if (++_Temp >= limit) {
+    _Temp = 0;
+    index_ = false;
+  }
+  Apply(c);
+}
+
+void wheelTriggerHandler::OnTriggerEnter(eng::Collider& other) {
+  const std::string& tag = other.gameObject()->tag();
+  if (const SurfaceColors* c = ColorsFor(tag)) {
+    index_ = true;
+    Apply(*c);
+  } else if (tag == kWater && water) {
+    index_ = true;
+    water->gameObject()->SetActive(true);
+    eng::LogInfo("Water");
+    Apply(*ColorsFor("_Road"));
+  }
+}
+
+void wheelTriggerHandler::OnTriggerStay(eng::Collider& other) {
+  const std::string& tag = other.gameObject()->tag();
+  if (const SurfaceColors* c = ColorsFor(tag)) {
+    Stay(*c, tag == "_Road" ? kRoadStayLimit : kStayLimit);
+  } else if (tag == kWater && water) {
+    if (!water->isPlaying()) water->Play();
+    eng::LogInfo("Water");
+  }
+}
+
+void wheelTriggerHandler::OnTriggerExit(eng::Collider& other) {
+  const std::string& tag = other.gameObject()->tag();
+  if (const SurfaceColors* c = ColorsFor(tag)) {
+    Apply(*c);
+    index_ = true;
+  } else if (tag == kWater && water) {
+    water->gameObject()->SetActive(false);
+    water->Stop();
+    eng::LogInfo("Water");
+  }
+}
+
+}  // namespace game
