@@ -78,17 +78,17 @@ eng::GameObject* AddWheel(eng::Engine& engine, VehicleParts& parts, const std::s
   eng::GameObject* splash = engine.CreateObject("WaterSplash", wheel);
   splash->transform().SetLocalPosition(eng::Vec3(0.f, -radius + 0.05f, -radius * 0.2f));
   auto* spray = splash->AddComponent<eng::ParticleSystem>();
-  spray->startColor = eng::Color::Hex("#E1F5FE");
-  spray->startColor.a = 0.9f;
+  spray->startColor = eng::Color(1.f, 1.f, 1.f, 0.95f);  // white water over the blue
   spray->endColor = eng::Color(1.f, 1.f, 1.f, 0.f);
   spray->endAlphaOnly = true;
-  spray->emissionRate = 45.f;
-  spray->lifetime = 0.6f;
-  spray->startSpeed = 3.2f;
-  spray->spread = 1.4f;
+  // Thrown up and out past the body, so it shows from behind.
+  spray->emissionRate = 80.f;
+  spray->lifetime = 0.9f;
+  spray->startSpeed = 5.5f;
+  spray->spread = 3.5f;
   spray->gravity = -9.f;
-  spray->startSize = 0.18f;
-  spray->endSize = 0.35f;
+  spray->startSize = 0.3f;
+  spray->endSize = 0.6f;
   splash->SetActive(false);
   // What the ground's surface volumes meet: a trigger, so the wheel's own ray
   // and the body's collisions stay as they were.

@@ -102,7 +102,7 @@ void ExpectTimeline(const std::vector<CoinFlightTest::Flight>& f, const std::vec
   }
 }
 
-TEST_F(CoinFlightTest, ThreeCoinsLaunchATenthApartAndLandASecondLater) {
+TEST_F(CoinFlightTest, ThreeLaunchATenthApartLandASecondLater) {
   Make(3);
   const auto f = Fly(1.6);
   ExpectTimeline(f, {0, 1, 2});
@@ -155,7 +155,7 @@ TEST_F(CoinFlightTest, TheTargetIsFixedAtTheStart) {
   EXPECT_GT(coins[0]->transform().position().x, 9.f);
 }
 
-TEST_F(CoinFlightTest, HidingStopsLaunchesButFlightsInTheAirLand) {
+TEST_F(CoinFlightTest, HidingStopsLaunchesFlyingOnesLand) {
   Make(3);
   Fly(0.15);  // two coins up
   holder->SetActive(false);
@@ -235,7 +235,7 @@ TEST_F(TimedPanelTest, DisablePanelKeepsThePanelUpForItsTime) {
   EXPECT_FLOAT_EQ(DisablePanel().disableTime, 2.f);
 }
 
-TEST_F(TimedPanelTest, HidingFirstEndsTheWaitAndShowingAgainWaitsAfresh) {
+TEST_F(TimedPanelTest, HidingEndsTheWaitShowingWaitsAfresh) {
   hider->disableTime = 1.f;
   FramesShown(0.7);
   panel->SetActive(false);

@@ -109,7 +109,7 @@ TEST_F(BoostTest, ReversingPushesBackwardsWithoutDownforce) {
   EXPECT_NEAR(dv.y, 0.f, 1e-7f);
 }
 
-TEST_F(BoostTest, DownforceGrowsWithSpeedOnlyForTheTractorBoost) {
+TEST_F(BoostTest, DownforceGrowsWithSpeedForTheTractor) {
   CustomControls* b = Make<CustomControls>();
   Frames(1);
   EXPECT_NEAR(Step(0.f, 1, 1.f).y, 0.f, 1e-7f) << "none at a standstill";
@@ -218,7 +218,7 @@ TEST_F(WheelSurfaceTest, StartFindsTheEmittersByChildIndex) {
   EXPECT_FALSE(single->water);
 }
 
-TEST_F(WheelSurfaceTest, EnteringAndLeavingASurfaceAppliesItsColours) {
+TEST_F(WheelSurfaceTest, EnterAndLeaveApplyTheColours) {
   wheelTriggerHandler* w = Wheel();
   Frames(1);
   for (const SurfaceLook& look : kLooks) {
@@ -315,7 +315,7 @@ TEST_F(WheelSurfaceTest, WaterSplashesAndTintsTheDustRoadGrey) {
   EXPECT_EQ(LogLines("Water"), 4);
 }
 
-TEST_F(WheelSurfaceTest, AWheelWithoutSplashIgnoresWaterAndOtherTags) {
+TEST_F(WheelSurfaceTest, NoSplashIgnoresWaterAndOtherTags) {
   wheelTriggerHandler* w = Wheel(false);
   Frames(1);
   for (const char* tag : {"Water", "Player", "Road", "_road"}) {
@@ -382,7 +382,7 @@ class BehaviourTest : public GameTest {
   svc::FollowCamera* cam = nullptr;
 };
 
-TEST_F(BehaviourTest, EnablingSelectsTheBehaviourAndFramesTheCamera) {
+TEST_F(BehaviourTest, EnablingSelectsAndFramesTheCamera) {
   RCC_BehaviourChanger* c = Vehicle(2, true, 6.f, 3.5f);
   Frames(1);
   cam->distance = 9.f;
@@ -409,7 +409,7 @@ struct ApproachCase {
   bool closer;
 };
 
-TEST_F(BehaviourTest, DistanceStepsInWholeMetresPastAFractionalTarget) {
+TEST_F(BehaviourTest, WholeMetresPastAFractionalDistance) {
   const ApproachCase cases[] = {
       {7.f, 9.5f, {7.f, 8.f, 9.f, 10.f}, true},
       {9.f, 6.5f, {9.f, 8.f, 7.f, 6.f}, false},
@@ -436,7 +436,7 @@ TEST_F(BehaviourTest, ALargeGapMovesFurtherPerStep) {
   EXPECT_FLOAT_EQ(seen[1], 4.f) << "ceil(0 + 100 x 2/60)";
 }
 
-TEST_F(BehaviourTest, ACameraAlreadyThereIsFramedAtOnceAfterHalfASecond) {
+TEST_F(BehaviourTest, AlreadyThereIsFramedAfterHalfASecond) {
   RCC_BehaviourChanger* c = Vehicle(0, true, 8.f, 2.5f);
   Frames(1);
   cam->distance = 8.f;
@@ -461,7 +461,7 @@ TEST_F(BehaviourTest, WithoutSetCameraAutoFocusFramesIt) {
   EXPECT_FLOAT_EQ(cam->distance, 9.f) << "the values are left to the camera";
 }
 
-TEST_F(BehaviourTest, AVehicleThatCannotBeControlledOnlyUpdatesTheCheck) {
+TEST_F(BehaviourTest, UncontrollableOnlyUpdatesTheCheck) {
   RCC_BehaviourChanger* c = Vehicle(3, true, 12.f);
   Frames(1);
   c->gameObject()->GetComponent<svc::CarController>()->canControl = false;
