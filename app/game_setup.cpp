@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/runner/ads_commands.h"
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
@@ -10,15 +11,18 @@
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/process_state.h"
+#include "engine/core/worker_clock.h"
 #include "engine/physics/components/physics_system.h"
 #include "engine/render/model/render_model.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
 
 namespace app {
 
-void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng::audio::AudioBackend> audio) {
+void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::audio::AudioBackend> audio) {
   if (!audio) audio = std::make_unique<eng::audio::RecordingBackend>();
   // Physics first: its steps run before the other modules' per-frame work.
   eng::PhysicsSystem::Of(engine);
@@ -26,15 +30,38 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   eng::ui::UiSystem::Of(engine);
   eng::RenderModule::Of(engine);
   eng::tween::Tweens::Of(engine);
+  eng::WorkerClock::Of(engine);
+  // The ad SDK stand-in: scripted unless the data folder's ads_sdk.json says otherwise.
+  svc::ads::MediationSdk& ads = svc::ads::MediationSdk::Of(engine);
+  ads.Configure(svc::ads::LoadSdkSettings(engine.dataDir().empty() ? std::filesystem::path()
+                                                                    : engine.dataDir() / svc::ads::kSettingsFileName));
+  ads.SetInteractive(!opt.headless && !opt.offscreen && opt.script.empty());
   engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
 }
 
+eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,
+                          std::unique_ptr<eng::audio::AudioBackend> audio) {
+  // A write already handed to the writer finishes (its file replace is atomic
+  // either way); what was not handed over yet is lost, as in a kill.
+  if (engine) engine->prefs().WaitForWrites();
+  const bool unsaved = engine && engine->prefs().dirty();
+  engine.reset();
+  eng::ResetProcessState();
+  engine = std::make_unique<eng::Engine>(MakeEngineConfig(opt));
+  SetUpGame(*engine, opt, std::move(audio));
+  eng::LogInfo(unsaved ? "Relaunched; the preference changes that were never saved are lost"
+                       : "Relaunched from the saved state");
+  if (!opt.scene.empty()) engine->scenes().Load(opt.scene);
+  return *engine;
+}
+
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {
   AddUiCommands(runner, engine);
   AddGameCommands(runner, engine);
+  AddAdsCommands(runner, engine);
 }
 
 }  // namespace app

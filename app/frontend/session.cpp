@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/frontend/ad_drawer.h"
 #include "app/frontend/scene_drawer.h"
 #include "app/frontend/ui_drawer.h"
 #include "app/frontend/window_input.h"
@@ -12,12 +13,21 @@
 #include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 
 namespace app::frontend {
 namespace {
 
 double NowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::unique_ptr<eng::audio::AudioBackend> MakeMixer(const SessionConfig& config) {
+  if (!config.sound) return nullptr;
+  // Offscreen runs are for machines and screenshots: silent unless a driver was chosen.
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  if (config.offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  return eng::audio::SdlMixerBackend::Create();
 }
 
 }  // namespace
@@ -31,6 +41,7 @@ Session::~Session() {
   // context, and SDL last of all.
   input_.reset();
   engine_.reset();
+  ads_.reset();
   ui_.reset();
   scene_.reset();
   if (context_) context_->MakeCurrent();
@@ -66,15 +77,12 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   }
   s->scene_ = std::make_unique<SceneDrawer>(*s->renderer_);
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
+  s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
   s->startup_.renderer = NowMs() - s->createStart_;
 
-  std::unique_ptr<eng::audio::AudioBackend> mixer;
-  if (config.sound) {
-    // Offscreen runs are for machines and screenshots: silent unless a driver was chosen.
-    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
-    if (config.offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    mixer = eng::audio::SdlMixerBackend::Create();
-  }
+  s->options_ = options;
+  s->config_ = config;
+  std::unique_ptr<eng::audio::AudioBackend> mixer = MakeMixer(config);
   s->startup_.sound = NowMs() - s->createStart_;
 
   s->engine_ = std::make_unique<eng::Engine>(engineConfig);
@@ -84,6 +92,15 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   eng::ui::UiSystem::Of(*s->engine_).SetScreenSize(static_cast<float>(s->size_.x), static_cast<float>(s->size_.y));
   s->startup_.game = NowMs() - s->createStart_;
   return s;
+}
+
+eng::Engine& Session::RelaunchGame() {
+  input_.reset();
+  engine_.reset();  // the old mixer closes before the new one opens
+  app::RelaunchGame(engine_, options_, MakeMixer(config_));
+  input_ = std::make_unique<WindowInput>(*engine_, context_->Window());
+  eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size_.x), static_cast<float>(size_.y));
+  return *engine_;
 }
 
 void Session::Frame(double dt) {
@@ -114,10 +131,17 @@ void Session::Render() {
     msaaSamples_ = 0;
   }
   renderer_->BeginFrame(size.x, size.y, params);
-  if (camera.present) scene_->Draw(*engine_, camera);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
-  ui_->DrawTargetArrow(camera, w, h);
-  ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  // The SDK's adverts lie over everything the game draws; an interstitial or a
+  // rewarded video covers the whole window, so the game is not drawn under it.
+  const auto* sdk = engine_->GetModule<svc::ads::MediationSdk>();
+  const auto* advert = sdk ? sdk->fullscreen() : nullptr;
+  if (!advert || advert->format == svc::ads::AdFormat::AppOpen) {
+    if (camera.present) scene_->Draw(*engine_, camera);
+    ui_->DrawTargetIndicators(camera, w, h);
+    ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  }
+  if (sdk) ads_->Draw(*sdk, w, h);
   renderer_->EndFrame();
   if (framesRendered_++ == 0) {
     startup_.firstFrame = NowMs() - createStart_;

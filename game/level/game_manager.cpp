@@ -1,4 +1,5 @@
 #include "game/level/game_manager.h"
+#include "engine/core/process_state.h"
 
 #include "game/ads/max_ads_manager.h"
 #include "game/common/guards.h"
@@ -15,6 +16,11 @@ namespace game {
 eng::Ref<GameManager> GameManager::Instance;
 bool GameManager::CustomizationDone = false;
 bool GameManager::isMessageRunning = false;
+FH_ON_PROCESS_RESET(GameManager) {
+  GameManager::Instance.reset();
+  GameManager::CustomizationDone = false;
+  GameManager::isMessageRunning = false;
+}
 
 void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
   t.singleton(&GameManager::Instance)
@@ -131,6 +137,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("assignCurrentOpenWorldTrackterDataToVehicleManager",
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
+  BindObjectives(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------
@@ -147,7 +154,12 @@ void GameManager::ButtonClick() {
 
 void GameManager::Awake() {
   // A controller left from an earlier scene is gone, so its Ref tests absent.
-  if (!Instance) Instance = this;
+  if (!Instance) {
+    Instance = this;
+    // A message still typing when the last scene unloaded never cleared the
+    // flag; left set, it would refuse every message for the rest of the run.
+    isMessageRunning = false;
+  }
   Environment->SetActive(true);
 }
 

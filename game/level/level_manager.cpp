@@ -1,4 +1,5 @@
 #include "game/level/level_manager.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 namespace game {
 
 eng::Ref<LevelManager> LevelManager::Instance;
+FH_ON_PROCESS_RESET(LevelManager) { LevelManager::Instance.reset(); }
 
 void LevelManager::Bind(eng::TypeBuilder<LevelManager>& t) {
   t.singleton(&LevelManager::Instance)
@@ -170,7 +172,7 @@ eng::Routine LevelManager::CutSceneRoutine() {
   CutScene->SetActive(false);
   if (GameManager::Instance) {
     GameManager::Instance->RccCanvas->SetActive(true);
-    // The gameplay tutorial's first step comes with the tutorial work.
+    GameManager::Instance->TutorialManager(0);
   }
 }
 

@@ -24,7 +24,7 @@ int Channel(const Image& img, int x, int y, int c) {
                   static_cast<std::size_t>(c)];
 }
 
-TEST_P(TextureTest, RequestedSizeDeterministic) {
+TEST_P(TextureTest, SizeDeterministic) {
   const Image a = GetParam().make(), b = GetParam().make();
   EXPECT_EQ(a.width, 64);
   EXPECT_EQ(a.height, 64);
@@ -98,7 +98,7 @@ int AlphaAt(const Image& img, float u, float v) {
                  std::min(img.height - 1, static_cast<int>(v * static_cast<float>(img.height))), 3);
 }
 
-TEST_P(SpriteTest, ShapeInAlphaClearEdge) {
+TEST_P(SpriteTest, AlphaClearEdge) {
   const Image img = SpriteByName(GetParam().name, 64);
   ASSERT_EQ(img.width, 64);
   ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);
@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpriteCase{"padlock", {{0.2f, 0.75f}, {0.5f, 0.2f}}, {{0.5f, 0.33f}, {0.05f, 0.3f}}},
                       SpriteCase{"play_video", {{0.1f, 0.5f}, {0.9f, 0.3f}}, {{0.5f, 0.05f}}},
                       SpriteCase{"arrow", {{0.5f, 0.1f}, {0.5f, 0.9f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"marker", {{0.5f, 0.2f}, {0.5f, 0.8f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"hand", {{0.44f, 0.15f}, {0.53f, 0.7f}}, {{0.9f, 0.1f}, {0.1f, 0.1f}}},
+                      SpriteCase{"bulb", {{0.5f, 0.4f}, {0.5f, 0.85f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
                       SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
