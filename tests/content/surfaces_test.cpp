@@ -36,7 +36,7 @@ void ExpectTiling(const std::vector<SurfaceMap::Box>& boxes, float half) {
   EXPECT_NEAR(total, 4.f * half * half, 1e-2f);
 }
 
-TEST(SurfaceMapTest, LaterAreasCoverEarlierOnesWithoutOverlap) {
+TEST(SurfaceMapTest, LaterAreasCoverEarlierOnes) {
   SurfaceMap m("_Ground", 20.f);
   EXPECT_EQ(m.Boxes().size(), 1u);
   m.Rect("_Road", eng::Vec3(0.f), {8.f, 40.f});           // a road across
@@ -64,7 +64,7 @@ TEST(SurfaceMapTest, LaterAreasCoverEarlierOnesWithoutOverlap) {
   }
 }
 
-TEST(SurfaceMapTest, ADiagonalStripBecomesStepsThatStillTile) {
+TEST(SurfaceMapTest, DiagonalStripBecomesTilingSteps) {
   SurfaceMap m("_Ground", 30.f);
   m.Strip("_Road", eng::Vec3(-25.f, 0.f, -25.f), eng::Vec3(25.f, 0.f, 25.f), 6.f);
   const auto boxes = m.Boxes();
@@ -132,11 +132,14 @@ class SurfaceDrive : public ContentTest {
  protected:
   std::vector<Sample> Drive(int levelIndex, float seconds) {
     engine.prefs().SetInt("Mode3UnlockLevels", levelIndex);
+    engine.prefs().SetInt("Tutorial", 1);  // played before: no first-play tutorial
     game::wheelTriggerHandler::index_ = false;
     game::wheelTriggerHandler::_Temp = 0;
     Load(kFarmingForest, 0);
     auto* lm = game::LevelManager::Instance.get();
     for (int i = 0; i < 120 && !lm->isTimerRunning; ++i) Frames(1);
+    // The tractor waits at its start until the objective is closed.
+    game::GameManager::Instance->ObjectiveClose();
     eng::GameObject* tractor = game::GameManager::Instance->Tracketer.get();
     auto* car = tractor->GetComponent<svc::CarController>();
     auto* driver = tractor->AddComponent<svc::PathDriver>();

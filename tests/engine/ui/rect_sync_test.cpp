@@ -44,7 +44,7 @@ TEST_F(RectSyncTest, MovingTheTransformMovesTheRectangle) {
   EXPECT_EQ(badge->transform().position(), Vec3(100.f, 50.f, 0.f));
 }
 
-TEST_F(RectSyncTest, ATweenFliesAWidgetToAnotherCanvasesWidget) {
+TEST_F(RectSyncTest, TweenFliesToAnotherCanvasesWidget) {
   GameObject* hud = MakeCanvas(engine, "Hud", 0)->gameObject();
   GameObject* counter = Box(hud, "Counter", Placement::At({1.f, 0.f}, {60.f, 60.f}, {-20.f, 20.f}, {1.f, 0.f}));
   GameObject* coin = Box(canvas, "Coin", Placement::At({0.5f, 0.5f}, {50.f, 50.f}));

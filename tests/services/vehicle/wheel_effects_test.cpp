@@ -39,7 +39,7 @@ TEST_F(WheelEffects, EngineThrottleFollowsThePedalThatDrives) {
   EXPECT_FLOAT_EQ(car->engineThrottle, 0.f);
 }
 
-TEST_F(WheelEffects, DustRisesWhileRollingAndStaysAtTheContactPatch) {
+TEST_F(WheelEffects, DustWhileRollingAtTheContactPatch) {
   for (std::size_t i = 0; i < car->wheels.size(); ++i) EXPECT_FALSE(Dust(i)->isPlaying()) << "standing";
   input().throttle = 1.f;
   Seconds(2.0);
