@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/process_state.h"
+
 namespace game {
 namespace {
 
@@ -30,6 +32,10 @@ eng::ParticleSystem* EmitterOn(eng::GameObject* go) {
 
 bool wheelTriggerHandler::index_ = false;
 int wheelTriggerHandler::_Temp = 0;
+FH_ON_PROCESS_RESET(wheelTriggerHandler) {
+  wheelTriggerHandler::index_ = false;
+  wheelTriggerHandler::_Temp = 0;
+}
 
 void wheelTriggerHandler::Bind(eng::TypeBuilder<wheelTriggerHandler>& t) {
   t.field("dust", &wheelTriggerHandler::dust)

@@ -4,6 +4,8 @@
 // notice that hides itself and the result cards that close the side cards.
 #include <gmock/gmock.h>
 
+#include "content/ads/ads_content.h"
+#include "game/ads/max_ads_manager.h"
 #include "game/level/game_manager.h"
 #include "game/pickups/coin_collect_animation.h"
 #include "game/ui/timed_panels.h"
@@ -96,15 +98,21 @@ TEST_F(AddonsContentTest, WinCardCoinsFlyToTheCounter) {
   }
 }
 
-TEST_F(AddonsContentTest, NotEnoughCoinsNoticeHidesItself) {
+// The notices a player only needs to glance at: not enough coins, no video.
+TEST_F(AddonsContentTest, NoticesHideThemselves) {
+  BuildAdService(engine);  // as the splash scene does
   Load(kOpenWorld, 1);
-  eng::GameObject* notice = game::GameManager::Instance->NotEnoughCoins_Hilux.get();
-  ASSERT_TRUE(notice && notice->GetComponent<game::DisablePanel>());
-  notice->SetActive(true);
-  Frames(170);
-  EXPECT_TRUE(notice->activeSelf());
-  Frames(20);
-  EXPECT_FALSE(notice->activeSelf()) << "gone after 3 s";
+  ASSERT_TRUE(game::MaxAdsManager::instance);
+  for (eng::GameObject* notice :
+       {game::GameManager::Instance->NotEnoughCoins_Hilux.get(), game::MaxAdsManager::instance->noAd.get()}) {
+    ASSERT_TRUE(notice && notice->GetComponent<game::DisablePanel>());
+    SCOPED_TRACE(notice->name());
+    notice->SetActive(true);
+    Frames(170);
+    EXPECT_TRUE(notice->activeSelf());
+    Frames(20);
+    EXPECT_FALSE(notice->activeSelf()) << "gone after 3 s";
+  }
 }
 
 }  // namespace
