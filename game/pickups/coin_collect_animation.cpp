@@ -2,10 +2,7 @@
 
 #include "engine/tween/tween.h"
 #include "game/foundation/pref_keys.h"
-#if __has_include("game/menus/main_menu_manager.h")
 #include "game/menus/main_menu_manager.h"
-#define FH_HAS_MAIN_MENU 1
-#endif
 
 namespace game {
 
@@ -19,19 +16,13 @@ void CoinCollectAnimation::Bind(eng::TypeBuilder<CoinCollectAnimation>& t) {
 
 void CoinCollectAnimation::Awake() {
   if (eng::Prefs::GetInt(keys::kSceneValue, 0) != 0) return;
-#ifdef FH_HAS_MAIN_MENU
   TargetPos = MainMenuManager::menuManager ? MainMenuManager::menuManager->dailyRewardCoinsAnimPos : eng::Ref<eng::GameObject>();
-#else
-  TargetPos.reset();
-#endif
 }
 
 void CoinCollectAnimation::OnEnable() {
   if (!TargetPos) return;
   StartCoroutine(AnimateCoinsToPosition(TargetPos->transform().position()));
-#ifdef FH_HAS_MAIN_MENU
   if (MainMenuManager::menuManager) MainMenuManager::menuManager->UpdateTextGradually();
-#endif
 }
 
 eng::Routine CoinCollectAnimation::AnimateCoinsToPosition(eng::Vec3 targetPosition) {

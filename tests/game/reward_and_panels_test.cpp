@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine/tween/tween.h"
+#include "engine/ui/widgets.h"
+#include "game/menus/main_menu_manager.h"
 #include "game/pickups/coin_collect_animation.h"
 #include "game/ui/timed_panels.h"
 #include "tests/game/game_test_support.h"
@@ -145,6 +147,28 @@ TEST_F(CoinFlightTest, SceneValueZeroWithoutAMenuFliesNowhere) {
   const auto f = Fly(0.5);
   EXPECT_FALSE(a->TargetPos);
   for (const auto& c : f) EXPECT_LT(c.launched, 0.0);
+}
+
+// In the main menu the coins fly to its daily-reward spot and its counters
+// count up alongside.
+TEST_F(CoinFlightTest, SceneValueZeroFliesToTheMenusSpot) {
+  MainMenuManager* menu = nullptr;
+  eng::GameObject* spot = nullptr;
+  {
+    auto scope = engine.Build();
+    menu = engine.CreateObject("MainMenuManager")->AddComponent<MainMenuManager>();
+    spot = engine.CreateObject("DailyRewardCoins");
+    spot->transform().SetPosition(eng::Vec3(-20.f, 1.f, 0.f));
+    menu->dailyRewardCoinsAnimPos = spot;
+    menu->Coins.emplace_back(engine.CreateObject("Counter")->AddComponent<eng::ui::Text>());
+  }
+  Frames(1);
+  CoinCollectAnimation* a = Make(2, 0);
+  eng::Prefs::SetInt("coin", 300);
+  const auto f = Fly(1.3);
+  EXPECT_EQ(a->TargetPos.get(), spot);
+  ExpectTimeline(f, {0, 1});
+  EXPECT_EQ(menu->Coins[0]->text, "300") << "the menu's counter counted up";
 }
 
 TEST_F(CoinFlightTest, TheTargetIsFixedAtTheStart) {
