@@ -4,6 +4,7 @@
 #include "engine/physics/components/colliders.h"
 #include "engine/physics/components/joint.h"
 #include "game/vehicle/custom_controls.h"
+#include "game/vehicle/rcc_behaviour_changer.h"
 #include "game/vehicle/wheel_trigger_handler.h"
 
 namespace content {
@@ -265,6 +266,16 @@ VehicleParts BuildPickupTruck(eng::Engine& engine, const std::string& name, eng:
   AddWheel(engine, parts, "WheelRL", {-0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
   AddWheel(engine, parts, "WheelRR", {0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
   return parts;
+}
+
+void AddDrivingBehaviour(const VehicleParts& v, svc::FollowCamera* cam, const Framing& f) {
+  auto* changer = v.root->AddComponent<game::RCC_BehaviourChanger>();
+  changer->Type = f.behaviour;
+  changer->SetCamera = f.setCamera;
+  changer->Height = f.height;
+  changer->Distance = f.distance;
+  changer->Cam = cam;
+  v.root->AddComponent<game::ShowRCCValues>()->RCC_Vehicle = v.controller;
 }
 
 }  // namespace content

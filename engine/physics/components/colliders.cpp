@@ -88,8 +88,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  // The body above may have gone first (its object torn down before this
-  // child) and taken its colliders with it.
+  // A body destroyed with a parent object may have taken this collider first.
   if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !collider_.IsNull() && sys->world().IsValid(collider_)) {
     sys->world().SetColliderEnabled(collider_, false);
   }
@@ -128,6 +127,10 @@ phys::ShapeDesc CapsuleCollider::Shape(Vec3 scale) const {
 }
 
 void MeshCollider::Bind(TypeBuilder<MeshCollider>& t) { t.field("convex", &MeshCollider::convex); }
+void MeshCollider::SetConvex(bool v) {
+  convex = v;
+  Rebuild();
+}
 phys::ShapeDesc MeshCollider::Shape(Vec3 scale) const {
   std::vector<glm::vec3> v;
   v.reserve(vertices.size());
