@@ -18,7 +18,7 @@ inline constexpr float kSurfaceCell = 2.f;
 // The volumes reach from below the ground to above a wheel's centre, and
 // stay below the vehicles' bodies so only the wheels meet them.
 inline constexpr float kSurfaceBottom = -0.3f;
-inline constexpr float kSurfaceTop = 0.4f;
+inline constexpr float kSurfaceTop = 0.3f;
 
 class SurfaceMap {
  public:

@@ -91,8 +91,14 @@ eng::GameObject* AddWheel(eng::Engine& engine, VehicleParts& parts, const std::s
   spray->startSize = 0.3f;
   spray->endSize = 0.6f;
   splash->SetActive(false);
-  // What the ground's surface volumes meet: a trigger, so the wheel's own ray
-  // and the body's collisions stay as they were.
+  // What the ground's surface volumes meet: a trigger on a kinematic body of
+  // its own that follows the wheel, so the wheel's ray and the body's
+  // collisions stay as they were, and only the wheel hears of the volumes (a
+  // collider of the vehicle's body would also tell the vehicle, four more
+  // entries into every zone it drives into).
+  auto* sensorBody = wheel->AddComponent<eng::Rigidbody>();
+  sensorBody->isKinematic = true;
+  sensorBody->useGravity = false;
   auto* sensor = wheel->AddComponent<eng::SphereCollider>();
   sensor->isTrigger = true;
   sensor->radius = radius * 0.8f;

@@ -14,6 +14,7 @@
 #include "game/vehicle/wheel_trigger_handler.h"
 #include "services/vehicle/car_controller.h"
 #include "services/vehicle/follow_camera.h"
+#include "services/vehicle/path_driver.h"
 #include "tests/content/content_test_support.h"
 
 namespace content::testing {
@@ -21,10 +22,13 @@ namespace {
 
 using AddonsContentTest = ContentTest;
 
-// Every vehicle: its boost, its behaviour changer framing the follow camera,
-// a handler on each wheel.
+// Every vehicle: its boost, a handler on each wheel and, for the player's,
+// the behaviour changer framing the follow camera.
 TEST_F(AddonsContentTest, EveryVehicleCarriesItsAddOns) {
   Load(kOpenWorld, 1);
+  // The vehicles' camera (asleep while the farmer walks).
+  const svc::FollowCamera* cam = game::GameManager::Instance->RccCam->GetComponent<svc::FollowCamera>();
+  ASSERT_TRUE(cam);
   int tractors = 0, trucks = 0;
   for (svc::CarController* car : engine.FindObjectsOfType<svc::CarController>(true)) {
     eng::GameObject* v = car->gameObject();
@@ -34,8 +38,14 @@ TEST_F(AddonsContentTest, EveryVehicleCarriesItsAddOns) {
     EXPECT_EQ(v->GetComponent<game::CustomControls>() != nullptr, !truck);
     EXPECT_EQ(v->GetComponent<game::OffRoad_RT_CustomControls>() != nullptr, truck);
     auto* changer = v->GetComponent<game::RCC_BehaviourChanger>();
+    if (v->GetComponent<svc::PathDriver>()) {
+      // The farm hand's tractor, driven by its own driver, leaves the camera alone.
+      EXPECT_FALSE(changer);
+      --tractors;
+      continue;
+    }
     ASSERT_TRUE(changer);
-    EXPECT_EQ(changer->Cam.get(), svc::FollowCamera::Instance.get());
+    EXPECT_EQ(changer->Cam.get(), cam);
     EXPECT_EQ(changer->SetCamera, truck) << "tractors are framed with what they tow by auto-focus";
     EXPECT_EQ(changer->Type, 0) << "the tuned stock behaviour";
     ASSERT_TRUE(v->GetComponent<game::ShowRCCValues>());

@@ -116,6 +116,18 @@ TEST_F(SurfaceSceneTest, EveryGameplaySceneLaysEverySurface) {
   }
 }
 
+// Counts the surface volumes its object hears of once it listens.
+class SurfaceEars : public eng::Component {
+  FH_COMPONENT(SurfaceEars, eng::Component)
+ public:
+  int heard = 0;
+  bool listening = false;
+  void OnTriggerEnter(eng::Collider& other) override {
+    if (listening && game::wheelTriggerHandler::ColorsFor(other.gameObject()->tag())) ++heard;
+  }
+  static void Bind(eng::TypeBuilder<SurfaceEars>&) {}
+};
+
 // The reference driver takes the tractor down a level's path; every frame
 // notes the surface under the rear-left wheel and the colour of its dust.
 class SurfaceDrive : public ContentTest {
@@ -142,6 +154,7 @@ class SurfaceDrive : public ContentTest {
     game::GameManager::Instance->ObjectiveClose();
     eng::GameObject* tractor = game::GameManager::Instance->Tracketer.get();
     auto* car = tractor->GetComponent<svc::CarController>();
+    ears = tractor->AddComponent<SurfaceEars>();
     auto* driver = tractor->AddComponent<svc::PathDriver>();
     driver->settings.cruiseKmh = 30.f;
     std::vector<svc::PathPoint> path;
@@ -158,6 +171,8 @@ class SurfaceDrive : public ContentTest {
     std::vector<Sample> out;
     for (int i = 0; i < static_cast<int>(seconds * 60.f); ++i) {
       Frames(1);
+      // Settled after the drop onto its spot (which may tip the body into a volume).
+      ears->listening = i >= 60;
       Sample s;
       // The surface when the wheel's sensor meets one volume only; at a
       // border it meets two, and either may colour the dust.
@@ -181,6 +196,7 @@ class SurfaceDrive : public ContentTest {
     }
     return out;
   }
+  SurfaceEars* ears = nullptr;  // on the tractor's body
   static std::vector<eng::Vec3> Path(int level) {
     if (level == 0) return {{0, 0, -100}, {0, 0, -40}};
     return {{0, 0, -40}, {0, 0, -6}, {1.5f, 0, -1.5f}, {6, 0, 0}, {45, 0, 0}};
@@ -214,6 +230,7 @@ void ExpectDustFollows(const std::vector<SurfaceDrive::Sample>& samples, const s
 TEST_F(SurfaceDrive, DustTakesTheColourOfTheRoadAndTheMud) {
   const auto samples = Drive(0, 9.f);
   ExpectDustFollows(samples, {"_Road", "_Mud"});
+  EXPECT_EQ(ears->heard, 0) << "only the wheels hear of the surfaces, not the vehicle";
 }
 
 TEST_F(SurfaceDrive, ThePuddleSplashesAndLogsEveryStep) {
