@@ -38,12 +38,12 @@ eng::ParticleSystem* Emitter(eng::GameObject* go, const game::wheelTriggerHandle
     // A soft cloud that drifts up and spreads behind the wheel.
     ps->startColor = look.dust;
     ps->emissionRate = 12.f;
-    ps->lifetime = 1.6f;
+    ps->lifetime = 1.3f;
     ps->startSpeed = 0.9f;
     ps->spread = 1.2f;
     ps->gravity = 0.25f;
     ps->startSize = 0.6f;
-    ps->endSize = 2.1f;
+    ps->endSize = 1.7f;
   } else {
     // Bits thrown up where the tyre meets the ground.
     ps->startColor = look.kinker;

@@ -217,15 +217,16 @@ void CarController::PlaceGroundEffects(const eng::phys::Vehicle& v) {
     const eng::Vec3 centre = v.GetWheelPose(static_cast<int>(g.wheel)).position;
     go->transform().SetPositionAndRotation(centre + body * g.rest, body);
   }
-  // Dust from about a walking pace on, thicker with speed.
-  constexpr float kDustFrom = 3.f, kFullDustAt = 25.f;
+  // Dust from about a walking pace on, thicker with speed up to a tractor's
+  // top speed; a faster truck would bury itself in its own cloud.
+  constexpr float kDustFrom = 3.f, kFullDustAt = 25.f, kMostDust = 1.2f;
   const float kmh = speed;
   for (DustEmitter& d : dust_) {
     eng::ParticleSystem* ps = d.emitter.get();
     if (!ps || static_cast<int>(d.wheel) >= v.WheelCount()) continue;
     const bool rolling = v.GetWheel(static_cast<int>(d.wheel)).grounded && kmh > kDustFrom;
     if (rolling) {
-      ps->emissionRate = d.rate * std::clamp(kmh / kFullDustAt, 0.2f, 1.6f);
+      ps->emissionRate = d.rate * std::clamp(kmh / kFullDustAt, 0.2f, kMostDust);
       if (!ps->isPlaying()) ps->Play();
     } else if (ps->isPlaying()) {
       ps->Stop();
