@@ -22,10 +22,10 @@ constexpr const char* kWater = "Water";
 constexpr int kStayLimit = 9;
 constexpr int kRoadStayLimit = 5;
 
-eng::ParticleSystem* EmitterOn(eng::GameObject* go) {
-  eng::ParticleSystem* ps = go->GetComponent<eng::ParticleSystem>();
-  if (!ps) eng::ThrowNullReference(typeid(eng::ParticleSystem));
-  return ps;
+// The particle system on child `index` of `parent`, or none.
+eng::ParticleSystem* EmitterAt(const eng::GameObject* parent, std::size_t index) {
+  if (!parent || parent->childCount() <= index) return nullptr;
+  return parent->GetChild(index)->GetComponent<eng::ParticleSystem>();
 }
 
 }  // namespace
@@ -51,15 +51,22 @@ const wheelTriggerHandler::SurfaceColors* wheelTriggerHandler::ColorsFor(std::st
 }
 
 void wheelTriggerHandler::Start() {
-  eng::GameObject* first = gameObject()->GetChild(0);
-  dust_kinker = EmitterOn(first);
-  dust = EmitterOn(first->GetChild(0));
-  if (gameObject()->childCount() >= 2) water = EmitterOn(gameObject()->GetChild(1));
+  const eng::GameObject* self = gameObject();
+  const eng::GameObject* first = self->childCount() > 0 ? self->GetChild(0) : nullptr;
+  dust_kinker = EmitterAt(self, 0);
+  dust = EmitterAt(first, 0);
+  if (self->childCount() >= 2) water = EmitterAt(self, 1);
+  // A wheel built otherwise still counts its stays with the others; it just
+  // has nothing to tint.
+  if (!dust_kinker || !dust) {
+    eng::LogError(eng::Cat("wheelTriggerHandler on '", self->name(), "' finds no ", !dust_kinker ? "near dust" : "dust cloud",
+                           " emitter (child [0] and its child [0]); its dust keeps its colours"));
+  }
 }
 
 void wheelTriggerHandler::Apply(const SurfaceColors& c) {
-  dust_kinker->startColor = c.kinker;
-  dust->startColor = c.dust;
+  if (dust_kinker) dust_kinker->startColor = c.kinker;
+  if (dust) dust->startColor = c.dust;
 }
 
 void wheelTriggerHandler::Stay(const SurfaceColors& c, int limit) {

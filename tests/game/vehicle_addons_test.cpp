@@ -329,6 +329,27 @@ TEST_F(WheelSurfaceTest, NoSplashIgnoresWaterAndOtherTags) {
   EXPECT_EQ(LogLines("Water"), 0);
 }
 
+// A wheel without its emitters (bad scene data) says so once and still
+// counts its stays with the other wheels.
+TEST_F(WheelSurfaceTest, WheelWithoutEmittersLogsOnceAndCounts) {
+  wheelTriggerHandler* bare;
+  {
+    auto scope = engine.Build();
+    bare = engine.CreateObject("BareWheel")->AddComponent<wheelTriggerHandler>();
+  }
+  Frames(1);
+  EXPECT_FALSE(bare->dust || bare->dust_kinker || bare->water);
+  EXPECT_EQ(LogLines("wheelTriggerHandler on 'BareWheel' finds no near dust emitter"), 1);
+  eng::Collider& road = Surface("_Road");
+  bare->OnTriggerEnter(road);
+  EXPECT_TRUE(wheelTriggerHandler::index_);
+  for (int i = 0; i < 5; ++i) bare->OnTriggerStay(road);
+  EXPECT_FALSE(wheelTriggerHandler::index_) << "the fifth road stay stops the updates";
+  bare->OnTriggerExit(road);
+  Frames(2);
+  EXPECT_EQ(LogLines("wheelTriggerHandler"), 1);
+}
+
 TEST_F(WheelSurfaceTest, NewColoursTintOnlyNewParticles) {
   wheelTriggerHandler* w = Wheel();
   Frames(1);
