@@ -331,7 +331,7 @@ TEST_F(WheelSurfaceTest, NoSplashIgnoresWaterAndOtherTags) {
 
 // A wheel without its emitters (bad scene data) says so once and still
 // counts its stays with the other wheels.
-TEST_F(WheelSurfaceTest, WheelWithoutEmittersLogsOnceAndCounts) {
+TEST_F(WheelSurfaceTest, BareWheelLogsOnceAndCounts) {
   wheelTriggerHandler* bare;
   {
     auto scope = engine.Build();
