@@ -130,7 +130,7 @@ TEST_F(ScriptRefusals, BoundsThemselvesAreAccepted) {
 
 // Waiting on what the game shows by itself: the objective's OK comes up once the
 // card has typed its text, and the wait ends on that frame, not a guessed later one.
-TEST_F(ScriptRefusals, WaitUntilStopsOnTheFrameOrFailsAtItsLimit) {
+TEST_F(ScriptRefusals, WaitUntilStopsOnItsFrameOrAtItsLimit) {
   ASSERT_TRUE(Run("set pref int SceneValue 0\n"
                   "set pref int Tutorial 1\n"
                   "load FarmingForest\n"
