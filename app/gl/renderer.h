@@ -126,6 +126,10 @@ class Renderer {
   // a front end may start without and turn it on once there is 3D to smooth.
   void SetMsaaSamples(int samples);
   int MsaaSamples() const;
+  // The 3D view renders at this fraction of the frame's width and height (clamped
+  // to 0.25..1) and is stretched to fill it; the UI keeps the full resolution.
+  void SetResolutionScale(float scale);
+  float ResolutionScale() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);
