@@ -72,6 +72,42 @@ CommandResult KeyCommand(ScriptContext& ctx, Session& session) {
   return CommandResult::Ok();
 }
 
+CommandResult MouseCommand(ScriptContext& ctx, Session& session) {
+  if (ctx.words.size() != 4 || (ctx.words[1] != "click" && ctx.words[1] != "move")) {
+    return CommandResult::Fail("usage: mouse click|move X Y");
+  }
+  std::string error;
+  const auto x = ctx.runner.ParseArgument(eng::ValueKind::Int, ctx.words[2], &error);
+  const auto y = x ? ctx.runner.ParseArgument(eng::ValueKind::Int, ctx.words[3], &error) : std::nullopt;
+  if (!y) return CommandResult::Fail(error);
+  const Uint32 window = SDL_GetWindowID(session.context().Window());
+  auto push = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = window;
+      e.motion.x = x->AsInt();
+      e.motion.y = y->AsInt();
+      e.motion.xrel = 20;  // a real move, not a nudge
+    } else {
+      e.button.windowID = window;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x->AsInt();
+      e.button.y = y->AsInt();
+    }
+    SDL_PushEvent(&e);
+    Settle(session);
+  };
+  push(SDL_MOUSEMOTION);
+  if (ctx.words[1] == "click") {
+    push(SDL_MOUSEBUTTONDOWN);
+    push(SDL_MOUSEBUTTONUP);
+  }
+  return CommandResult::Ok();
+}
+
 // --- pad -----------------------------------------------------------------------------
 
 // The script's stand-in pad: SDL's virtual joystick, mapped as a game controller,
@@ -330,6 +366,7 @@ void AddFrontEndCommands(ScriptRunner& runner, Session& session) {
     return CommandResult::Ok();
   });
   runner.AddCommand("key", [&session](ScriptContext& ctx) { return KeyCommand(ctx, session); });
+  runner.AddCommand("mouse", [&session](ScriptContext& ctx) { return MouseCommand(ctx, session); });
   auto pad = std::make_shared<ScriptPad>();
   runner.AddCommand("pad", [&session, pad](ScriptContext& ctx) { return PadCommand(ctx, session, *pad); });
   runner.AddCommand("window", [&session](ScriptContext& ctx) { return WindowCommand(ctx, session); });

@@ -4,6 +4,7 @@
 //                                 (a relative FILE is taken from the current folder; its
 //                                 folder is made when missing)
 //   key [alt+]NAME [down|up|tap]  a key event through SDL's queue (F11, F3, Escape, W...)
+//   mouse click|move X Y          mouse events through SDL's queue (window units)
 //   pad attach|detach             the script's pad: SDL's virtual game controller
 //   pad axis NAME VALUE           e.g. righttrigger 0.5, leftx -0.3
 //   pad button NAME [down|up|tap] e.g. a, b, x, start, dpdown

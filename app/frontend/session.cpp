@@ -47,6 +47,7 @@ Session::Session() = default;
 Session::~Session() {
   // Members go in reverse order: input, engine (and the mixer), drawers, renderer,
   // context, and SDL last of all. The desktop settings reach the file first.
+  if (window_) window_->Remember();
   if (settings_) settings_->Save();
   input_.reset();
   engine_.reset();

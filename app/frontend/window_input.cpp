@@ -212,6 +212,8 @@ void WindowInput::PointerUsed() {
 void WindowInput::HandlePad(const SDL_Event& e) {
   if (!pads_) return;
   const Gamepads::Result r = pads_->Handle(e);
+  // The last pad unplugged: the keyboard drives again and the pedals come back.
+  if (r.handled && pads_->count() == 0) device_ = DrivingDevice::Keyboard;
   if (!r.used) return;
   device_ = DrivingDevice::Gamepad;
   pointerSincePad_ = false;

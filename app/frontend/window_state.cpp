@@ -147,6 +147,7 @@ WindowState::WindowState(SDL_Window* window, eng::PrefStore& store, const Window
 void WindowState::SetFullscreen(bool on) {
   if (on == placement_.fullscreen) return;
   if (on) {
+    Remember();  // the windowed placement to come back to
     placement_.fullscreen = true;
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       eng::LogWarning(eng::Cat("frontend: cannot go fullscreen: ", SDL_GetError()));

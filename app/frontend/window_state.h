@@ -55,11 +55,12 @@ class WindowState {
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!placement_.fullscreen); }
   bool fullscreen() const { return placement_.fullscreen; }
+  // Takes the window's size and place now, while windowed (not every driver
+  // reports a move).
+  void Remember();
   const WindowPlacement& placement() const { return placement_; }
 
  private:
-  void Remember();
-
   SDL_Window* window_;
   eng::PrefStore& store_;
   WindowPlacement placement_;
