@@ -18,7 +18,7 @@ void RegisterScenes(eng::Engine& engine) {
     BuildSplashScene(e);
     BuildAdService(e);
   });
-  scenes.Register(kMainMenu, BuildPlaceholderMenu);
+  scenes.Register(kMainMenu, BuildMainMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);
     BuildAdPacing(e);

@@ -187,6 +187,6 @@ int main(int argc, char** argv) {
   Startup();
   ClipSynthesis();
   WholeProcess(farmhaul);
-  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest"}) LevelFrames(scene, frames);
+  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "MainMenu"}) LevelFrames(scene, frames);
   return 0;
 }
