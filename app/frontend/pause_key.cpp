@@ -44,6 +44,8 @@ void Tap(eng::Engine& engine, const eng::ui::Layout& layout, eng::ui::Button* b)
   ui.PointerUp(centre, kKeyPointer);
 }
 
+}  // namespace
+
 bool ClosesAPanel(const eng::ui::Button& b) {
   std::string name = b.gameObject()->name();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -53,8 +55,6 @@ bool ClosesAPanel(const eng::ui::Button& b) {
     return c.argument.kind() == eng::ValueKind::Bool && !c.argument.AsBool();
   });
 }
-
-}  // namespace
 
 std::string_view PressButtonFor(eng::Engine& engine, std::initializer_list<std::string_view> operations) {
   const eng::ui::Layout layout = eng::ui::UiSystem::Of(engine).ComputeLayout();

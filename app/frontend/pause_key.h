@@ -9,7 +9,10 @@
 
 namespace eng {
 class Engine;
+namespace ui {
+class Button;
 }
+}  // namespace eng
 
 namespace app::frontend {
 
@@ -24,5 +27,7 @@ std::string_view PressButtonFor(eng::Engine& engine, std::initializer_list<std::
 // closes the topmost panel (named Close or Back, or bound only to calls with a
 // false argument, as the menus' panel operations are). False when there is none.
 bool PressBackButton(eng::Engine& engine);
+// Named Close or Back, or bound only to calls with a false argument.
+bool ClosesAPanel(const eng::ui::Button& button);
 
 }  // namespace app::frontend

@@ -34,6 +34,11 @@ DriveKey DriveKeyFor(SDL_Scancode code) {
 
 WindowInput::WindowInput(eng::Engine& engine, SDL_Window* window, Gamepads* pads)
     : engine_(engine), window_(window), pads_(pads), nav_(engine), onScreen_(engine) {
+  // A panel's close button in its corner is a poor place for the focus to start.
+  nav_.passOver = [](const eng::ui::Selectable& s) {
+    const auto* b = dynamic_cast<const eng::ui::Button*>(&s);
+    return b && ClosesAPanel(*b);
+  };
   // SDL starts text input with the video system; keys should drive until a field is focused.
   SDL_StopTextInput();
 }

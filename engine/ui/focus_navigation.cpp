@@ -39,17 +39,27 @@ std::vector<FocusTarget> FocusTargets(const Layout& layout) {
   return out;
 }
 
-const FocusTarget* FirstTarget(const std::vector<FocusTarget>& targets) {
+const FocusTarget* FirstTarget(const std::vector<FocusTarget>& targets,
+                               const std::function<bool(const Selectable&)>& passOver) {
   const FocusTarget* best = nullptr;
+  bool bestPassed = false;
   for (const FocusTarget& t : targets) {
-    if (!best || t.sortingOrder > best->sortingOrder) {
-      best = &t;
-      continue;
+    const bool passed = passOver && passOver(*t.widget);
+    // The topmost canvas first, then what is not passed over, then reading order.
+    bool better = !best || t.sortingOrder > best->sortingOrder;
+    if (best && t.sortingOrder == best->sortingOrder) {
+      if (passed != bestPassed) {
+        better = !passed;
+      } else {
+        const bool higher = t.rect.y < best->rect.y - kRowTolerance;
+        const bool sameRow = std::abs(t.rect.y - best->rect.y) <= kRowTolerance;
+        better = higher || (sameRow && t.rect.x < best->rect.x);
+      }
     }
-    if (t.sortingOrder < best->sortingOrder) continue;
-    const bool higher = t.rect.y < best->rect.y - kRowTolerance;
-    const bool sameRow = std::abs(t.rect.y - best->rect.y) <= kRowTolerance;
-    if (higher || (sameRow && t.rect.x < best->rect.x)) best = &t;
+    if (better) {
+      best = &t;
+      bestPassed = passed;
+    }
   }
   return best;
 }
@@ -94,7 +104,7 @@ std::optional<FocusTarget> FocusNavigator::Current(const std::vector<FocusTarget
 bool FocusNavigator::FocusFirst() {
   const Layout layout = UiSystem::Of(engine_).ComputeLayout();
   const std::vector<FocusTarget> targets = FocusTargets(layout);
-  const FocusTarget* first = FirstTarget(targets);
+  const FocusTarget* first = FirstTarget(targets, passOver);
   focus_ = first ? first->widget : nullptr;
   return first != nullptr;
 }
@@ -110,7 +120,7 @@ bool FocusNavigator::Move(NavDirection direction) {
   const std::vector<FocusTarget> targets = FocusTargets(layout);
   const std::optional<FocusTarget> now = Current(targets);
   if (!now) {
-    const FocusTarget* first = FirstTarget(targets);
+    const FocusTarget* first = FirstTarget(targets, passOver);
     focus_ = first ? first->widget : nullptr;
     return first != nullptr;
   }

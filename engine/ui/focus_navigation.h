@@ -15,6 +15,7 @@
 // its own, so the game cannot tell it from one and a finger holding a pedal is
 // not disturbed. Left and right on a focused slider step its value by a tenth
 // of its range instead of moving the focus.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,10 @@ struct FocusTarget {
 std::vector<FocusTarget> FocusTargets(const Layout& layout);
 
 // Where the focus starts: the top-left-most target (rows first) on the topmost
-// canvas that has one. Null when there is none.
-const FocusTarget* FirstTarget(const std::vector<FocusTarget>& targets);
+// canvas that has one, passing over those `passOver` names (a panel's close
+// button in its corner) while there are others. Null when there is none.
+const FocusTarget* FirstTarget(const std::vector<FocusTarget>& targets,
+                               const std::function<bool(const Selectable&)>& passOver = {});
 
 // The nearest target from `from` in `direction`: its centre must lie that way;
 // distance across the direction counts twice as much as along it. Null when
@@ -65,6 +68,8 @@ class FocusNavigator {
   void Clear() { focus_.reset(); }
 
   Selectable* focused() const;
+  // Targets the focus does not start on when it can start elsewhere.
+  std::function<bool(const Selectable&)> passOver;
   // The focused widget's rectangle in window pixels, when it is laid out.
   std::optional<Rect> FocusedRect() const;
 
