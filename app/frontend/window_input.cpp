@@ -43,13 +43,17 @@ WindowInput::WindowInput(eng::Engine& engine, SDL_Window* window, Gamepads* pads
   SDL_StopTextInput();
 }
 
+glm::vec2 WindowToDrawable(glm::vec2 p, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+  const float sx = windowSize.x > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(windowSize.x) : 1.f;
+  const float sy = windowSize.y > 0 ? static_cast<float>(drawableSize.y) / static_cast<float>(windowSize.y) : 1.f;
+  return {p.x * sx, p.y * sy};
+}
+
 glm::vec2 WindowInput::PointerPosition(int windowX, int windowY) const {
-  int ww = 0, wh = 0, dw = 0, dh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
-  const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.f;
-  return {static_cast<float>(windowX) * sx, static_cast<float>(windowY) * sy};
+  glm::ivec2 window(0), drawable(0);
+  SDL_GetWindowSize(window_, &window.x, &window.y);
+  SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
+  return WindowToDrawable({static_cast<float>(windowX), static_cast<float>(windowY)}, window, drawable);
 }
 
 int WindowInput::FingerPointer(int64_t finger, bool create) {

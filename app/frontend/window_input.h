@@ -31,6 +31,10 @@ class Gamepads;
 // Which of the two drives.
 enum class DrivingDevice { Keyboard, Gamepad };
 
+// A point in window units (what SDL's mouse events carry) in drawable pixels (what
+// the renderer and the UI use): they differ on a scaled high-DPI display.
+glm::vec2 WindowToDrawable(glm::vec2 p, glm::ivec2 windowSize, glm::ivec2 drawableSize);
+
 class WindowInput {
  public:
   // `pads` may be null (no game-controller support); it outlives this.

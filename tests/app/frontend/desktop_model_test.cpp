@@ -13,8 +13,10 @@
 #include "app/frontend/frame_readout.h"
 #include "app/frontend/gamepad.h"
 #include "app/frontend/graphics_settings.h"
+#include "app/frontend/window_input.h"
 #include "app/frontend/window_state.h"
 #include "engine/core/log.h"
+#include "engine/ui/layout.h"
 
 namespace app::frontend {
 namespace {
@@ -25,14 +27,14 @@ struct DeadZoneCase {
   float in, stick, trigger;
 };
 
-class DeadZoneTest : public ::testing::TestWithParam<DeadZoneCase> {};
+class DeadZone : public ::testing::TestWithParam<DeadZoneCase> {};
 
-TEST_P(DeadZoneTest, StickRescalesTriggerPassesThrough) {
+TEST_P(DeadZone, StickAndTrigger) {
   EXPECT_NEAR(StickWithDeadZone(GetParam().in), GetParam().stick, 1e-5f);
   EXPECT_NEAR(TriggerWithDeadZone(GetParam().in), GetParam().trigger, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, DeadZoneTest,
+INSTANTIATE_TEST_SUITE_P(Zones, DeadZone,
                          ::testing::Values(DeadZoneCase{0.f, 0.f, 0.f}, DeadZoneCase{0.02f, 0.f, 0.f},
                                            DeadZoneCase{0.1f, 0.f, 0.1f}, DeadZoneCase{0.12f, 0.f, 0.12f},
                                            DeadZoneCase{-0.12f, 0.f, 0.f}, DeadZoneCase{0.56f, 0.5f, 0.56f},
@@ -55,9 +57,9 @@ struct PadCase {
   bool handbrake;
 };
 
-class PadAxesTest : public ::testing::TestWithParam<PadCase> {};
+class PadAxes : public ::testing::TestWithParam<PadCase> {};
 
-TEST_P(PadAxesTest, GiveAnalogueAxes) {
+TEST_P(PadAxes, Analogue) {
   const svc::DriveAxes a = PadDriveAxes(GetParam().state);
   EXPECT_FLOAT_EQ(a.throttle, GetParam().throttle);
   EXPECT_FLOAT_EQ(a.brake, GetParam().brake);
@@ -66,7 +68,7 @@ TEST_P(PadAxesTest, GiveAnalogueAxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controls, PadAxesTest,
+    Pad, PadAxes,
     ::testing::Values(PadCase{"AtRest", {}, 0.f, 0.f, 0.f, false},
                       PadCase{"HalfTrigger", {.rightTrigger = 0.5f}, 0.5f, 0.f, 0.f, false},
                       PadCase{"BrakeAndGas", {.leftTrigger = 0.3f, .rightTrigger = 1.f}, 1.f, 0.3f, 0.f, false},
@@ -100,9 +102,9 @@ struct FitCase {
   bool noted;
 };
 
-class FitTest : public ::testing::TestWithParam<FitCase> {};
+class Fit : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(FitTest, KeepsTheWindowOnADisplay) {
+TEST_P(Fit, Stays) {
   std::string note;
   const WindowPlacement got = FitToDisplays(GetParam().in, GetParam().displays, &note);
   EXPECT_EQ(got, GetParam().out) << got.x << "," << got.y << " " << got.width << "x" << got.height << " display "
@@ -111,18 +113,18 @@ TEST_P(FitTest, KeepsTheWindowOnADisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Placements, FitTest,
+    Placements, Fit,
     ::testing::Values(
         FitCase{"FitsAsItIs", {true, 100, 80, 1280, 720, 0}, kTwoDisplays, {true, 100, 80, 1280, 720, 0}, false},
-        FitCase{"OnTheSecondDisplay", {true, 2000, 100, 1000, 600, 0}, kTwoDisplays, {true, 2000, 100, 1000, 600, 1},
+        FitCase{"OnSecondDisplay", {true, 2000, 100, 1000, 600, 0}, kTwoDisplays, {true, 2000, 100, 1000, 600, 1},
                 false},
-        FitCase{"HangingOffTheEdge", {true, 1500, 900, 1280, 720, 0}, kTwoDisplays, {true, 640, 320, 1280, 720, 0}, true},
+        FitCase{"OffTheEdge", {true, 1500, 900, 1280, 720, 0}, kTwoDisplays, {true, 640, 320, 1280, 720, 0}, true},
         FitCase{"DisplayUnplugged", {true, 3500, 200, 1000, 600, 1}, {{0, 0, 1920, 1040}}, {true, 920, 200, 1000, 600, 0},
                 true},
-        FitCase{"TooBigForTheDisplay", {true, 1900, 0, 2560, 1440, 0}, kTwoDisplays, {true, 1920, 0, 1280, 1024, 1}, true},
-        FitCase{"UnpositionedNamesAGoneDisplay", {false, 0, 0, 1280, 720, 4}, kTwoDisplays, {false, 0, 0, 1280, 720, 0},
+        FitCase{"TooBig", {true, 1900, 0, 2560, 1440, 0}, kTwoDisplays, {true, 1920, 0, 1280, 1024, 1}, true},
+        FitCase{"GoneDisplay", {false, 0, 0, 1280, 720, 4}, kTwoDisplays, {false, 0, 0, 1280, 720, 0},
                 true},
-        FitCase{"NoDisplaysLeavesItAlone", {true, -9000, 5, 1280, 720, 2}, {}, {true, -9000, 5, 1280, 720, 2}, false}),
+        FitCase{"NoDisplays", {true, -9000, 5, 1280, 720, 2}, {}, {true, -9000, 5, 1280, 720, 2}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowPlacementFile, RoundTripsAndRefusesDamage) {
@@ -150,6 +152,16 @@ TEST(WindowPlacementFile, RoundTripsAndRefusesDamage) {
   const WindowPlacement tiny = LoadPlacement(store, 1280, 720);
   EXPECT_EQ(tiny.width, kMinWindowWidth);
   EXPECT_EQ(tiny.height, kMinWindowHeight);
+}
+
+// On a display scaled 2x the window is 1280x720 points and the drawable 2560x1440
+// pixels: pointers land on the same widget, and the UI is laid out twice as large in
+// pixels, the same size to the eye.
+TEST(HighDpi, PointersAndLayoutFollowTheDrawable) {
+  EXPECT_EQ(WindowToDrawable({640.f, 360.f}, {1280, 720}, {2560, 1440}), glm::vec2(1280.f, 720.f));
+  EXPECT_EQ(WindowToDrawable({10.f, 20.f}, {1280, 720}, {1280, 720}), glm::vec2(10.f, 20.f));
+  EXPECT_EQ(WindowToDrawable({10.f, 20.f}, {0, 0}, {1280, 720}), glm::vec2(10.f, 20.f)) << "a minimised window";
+  EXPECT_FLOAT_EQ(eng::ui::CanvasScale(2560.f, 1440.f), 2.f * eng::ui::CanvasScale(1280.f, 720.f));
 }
 
 // --- Graphics ---------------------------------------------------------------------------

@@ -215,7 +215,7 @@ TEST_F(PadSession, TheDPadMovesTheFocusAndAPresses) {
   EXPECT_FALSE(engine().FindByPath("PanelsCanvas/PausePanel")->activeInHierarchy());
 }
 
-TEST(DesktopSession, WindowAndGraphicsComeBackAtTheNextStart) {
+TEST(DesktopSession, WindowAndGraphicsComeBack) {
   const auto dir = FreshDir("fh_window_test");
   {
     auto s = Open(dir);
@@ -240,7 +240,7 @@ TEST(DesktopSession, WindowAndGraphicsComeBackAtTheNextStart) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(DesktopSession, ADamagedSettingsFileIsKeptAsideAndTheDefaultsApply) {
+TEST(DesktopSession, DamagedFileKeptAside) {
   const auto dir = FreshDir("fh_window_damaged");
   {
     std::ofstream(dir / kDesktopSettingsFile) << "{\"format\": \"farmhaul-prefs\", \"version\": 1, \"prefs\": {";

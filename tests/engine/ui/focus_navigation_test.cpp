@@ -53,7 +53,7 @@ TEST_F(FocusTest, TargetsAreWhatATapReachesAndDoesSomething) {
   EXPECT_THAT(Names(), ElementsAre("Resume")) << "the panel's backdrop covers the rest";
 }
 
-TEST_F(FocusTest, TheFirstMoveFocusesTheTopLeftOfTheTopmostCanvas) {
+TEST_F(FocusTest, FirstMoveGoesTopLeftOnTopCanvas) {
   FocusNavigator nav(engine);
   EXPECT_EQ(Focused(nav), "none");
   EXPECT_TRUE(nav.Move(NavDirection::Down));
