@@ -131,7 +131,9 @@ struct ScriptPad {
 CommandResult PadCommand(ScriptContext& ctx, Session& session, ScriptPad& pad) {
   const char* usage = "usage: pad attach|detach / pad axis NAME VALUE / pad button NAME down|up|tap";
   if (ctx.words.size() < 2) return CommandResult::Fail(usage);
-  if (!session.gamepads()) return CommandResult::Fail("this session has no gamepad support (see the log)");
+  if (!session.gamepads()) {
+    return CommandResult::Fail("no gamepad support (it starts after the first frame; see the log)");
+  }
   const std::string& what = ctx.words[1];
   if (what == "attach") {
     if (ctx.words.size() != 2) return CommandResult::Fail(usage);

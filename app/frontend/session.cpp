@@ -127,10 +127,6 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
 
   s->engine_ = std::make_unique<eng::Engine>(engineConfig);
   SetUpGame(*s->engine_, options, std::move(mixer));
-  if (config.gamepads) {
-    s->pads_ = std::make_unique<Gamepads>(engineConfig.dataDir, config.offscreen);
-    if (!s->pads_->available()) s->pads_.reset();
-  }
   s->InstallGraphicsOptions();
   s->input_ = std::make_unique<WindowInput>(*s->engine_, s->context_->Window(), s->pads_.get());
   s->size_ = s->context_->DrawableSize();
@@ -147,6 +143,19 @@ eng::Engine& Session::RelaunchGame() {
   input_ = std::make_unique<WindowInput>(*engine_, context_->Window(), pads_.get());
   eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size_.x), static_cast<float>(size_.y));
   return *engine_;
+}
+
+Gamepads* Session::gamepads() {
+  // SDL's controller support takes milliseconds to start (it looks through the
+  // input devices): after the first frame, so the start is not kept waiting. Pads
+  // already plugged in are announced then.
+  if (!padsStarted_ && config_.gamepads && framesRendered_ > 0) {
+    padsStarted_ = true;
+    pads_ = std::make_unique<Gamepads>(engine_->dataDir(), config_.offscreen);
+    if (!pads_->available()) pads_.reset();
+    input_->SetGamepads(pads_.get());
+  }
+  return pads_.get();
 }
 
 void Session::InstallGraphicsOptions() {
@@ -177,6 +186,7 @@ void Session::SetGraphics(const eng::GraphicsQuality& wanted) {
 }
 
 void Session::HandleEvents() {
+  gamepads();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     window_->Handle(e);

@@ -82,8 +82,9 @@ class Session {
   SceneDrawer& sceneDrawer() { return *scene_; }
   WindowInput& input() { return *input_; }
   WindowState& windowState() { return *window_; }
-  // Null when SDL's game-controller support did not start or was not asked for.
-  Gamepads* gamepads() { return pads_.get(); }
+  // Null when SDL's game-controller support did not start, was not asked for, or
+  // is still to start (after the first frame).
+  Gamepads* gamepads();
   FrameReadout& readout() { return readout_; }
   eng::PrefStore& desktopSettings() { return *settings_; }
 
@@ -134,6 +135,7 @@ class Session {
   std::unique_ptr<eng::PrefStore> settings_;
   std::unique_ptr<WindowState> window_;
   std::unique_ptr<Gamepads> pads_;
+  bool padsStarted_ = false;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
   FrameReadout readout_;

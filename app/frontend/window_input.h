@@ -51,6 +51,7 @@ class WindowInput {
   bool TakeFullscreenRequest();
   bool TakeReadoutRequest();
   const KeyboardDriving& keyboard() const { return keys_; }
+  void SetGamepads(Gamepads* pads) { pads_ = pads; }
   DrivingDevice drivingDevice() const { return device_; }
   bool onScreenControlsHidden() const { return onScreen_.hidden(); }
   // The focused widget's rectangle while the focus ring shows.

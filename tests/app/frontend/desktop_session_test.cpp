@@ -51,7 +51,10 @@ class PadSession : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = FreshDir("fh_pad_test");
     session_ = Open(dir_);
-    if (!session_ || !session_->gamepads()) return;
+    if (!session_) return;
+    EXPECT_EQ(session_->gamepads(), nullptr) << "pads start after the first frame, not during start-up";
+    session_->Frame(1.0 / 60.0);
+    if (!session_->gamepads()) return;
     // A pad SDL knows: its virtual game controller, announced through the queue.
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
