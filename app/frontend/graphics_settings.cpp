@@ -35,8 +35,9 @@ std::string Describe(const eng::GraphicsQuality& q) {
                   q.resolutionScale, "% resolution, vsync ", q.vsync ? "on" : "off");
 }
 
-GraphicsTuner::GraphicsTuner(bool vsync) {
+GraphicsTuner::GraphicsTuner(bool vsync, const std::vector<int>& offered) {
   for (const auto& [aa, scale] : {std::pair{4, 100}, {2, 100}, {0, 100}, {0, 85}, {0, 70}, {0, 50}}) {
+    if (aa != 0 && std::find(offered.begin(), offered.end(), aa) == offered.end()) continue;
     ladder_.push_back(eng::GraphicsQuality{aa, scale, vsync});
   }
 }

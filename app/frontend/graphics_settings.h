@@ -28,7 +28,8 @@ class GraphicsTuner {
   static constexpr int kSettleFrames = 6;
   static constexpr int kTimedFrames = 15;
 
-  explicit GraphicsTuner(bool vsync);
+  // `offered`: the anti-aliasing levels the renderer can draw; the others are not tried.
+  GraphicsTuner(bool vsync, const std::vector<int>& offered = {0, 2, 4});
   // What to render the next frame with.
   const eng::GraphicsQuality& trying() const;
   // The render time of a frame drawn with trying(); true once the choice is made.

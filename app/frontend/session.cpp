@@ -1,5 +1,7 @@
 #include "app/frontend/session.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -117,7 +119,13 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
   s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
   s->renderer_->SetResolutionScale(static_cast<float>(s->graphics_.resolutionScale) / 100.f);
-  if (!stored && config.tuneGraphics) s->tuner_ = std::make_unique<GraphicsTuner>(s->graphics_.vsync);
+  s->offeredAntiAliasing_ = {0};
+  for (int samples : s->renderer_->SupportedMsaaSamples()) {
+    if (samples == 2 || samples == 4) s->offeredAntiAliasing_.push_back(samples);
+  }
+  if (!stored && config.tuneGraphics) {
+    s->tuner_ = std::make_unique<GraphicsTuner>(s->graphics_.vsync, s->offeredAntiAliasing_);
+  }
   s->startup_.renderer = NowMs() - s->createStart_;
 
   s->options_ = options;
@@ -160,6 +168,7 @@ Gamepads* Session::gamepads() {
 
 void Session::InstallGraphicsOptions() {
   auto* options = engine_->AddModule(std::make_unique<eng::GraphicsOptions>(graphics_));
+  options->offeredAntiAliasing = offeredAntiAliasing_;
   options->onChange = [this](const eng::GraphicsQuality& q) { SetGraphics(q); };
 }
 
@@ -179,6 +188,10 @@ void Session::SetGraphics(const eng::GraphicsQuality& wanted) {
   const eng::GraphicsQuality q = eng::Sanitised(wanted);
   // A choice made while the first-start measurement runs ends it.
   tuner_.reset();
+  if (std::find(offeredAntiAliasing_.begin(), offeredAntiAliasing_.end(), q.antiAliasing) == offeredAntiAliasing_.end()) {
+    eng::LogWarning(eng::Cat("frontend: this renderer does not offer ", eng::AntiAliasingName(q.antiAliasing),
+                             " anti-aliasing; it draws the next it has"));
+  }
   ApplyGraphics(q);
   SaveGraphics(*settings_, q);
   if (auto* options = eng::GraphicsOptions::Find(*engine_)) options->Show(q);

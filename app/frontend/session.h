@@ -141,6 +141,7 @@ class Session {
   FrameReadout readout_;
   std::unique_ptr<GraphicsTuner> tuner_;
   eng::GraphicsQuality graphics_;
+  std::vector<int> offeredAntiAliasing_{0, 2, 4};
   bool sceneSeen_ = false;  // a frame with a camera has been drawn
   double lastFrameMs_ = -1;
   Options options_;

@@ -188,6 +188,28 @@ void Renderer::SetResolutionScale(float scale) {
 
 float Renderer::ResolutionScale() const { return impl_->resolutionScale; }
 
+std::vector<int> Renderer::SupportedMsaaSamples() const {
+  std::vector<int> out;
+  if (!impl_->initialized) return out;
+  // Drivers may offer only some counts (llvmpipe: 4 alone) and round a request up.
+  const bool query = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query"))
+                                           : epoxy_gl_version() >= 30;
+  if (query) {
+    GLint n = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+    if (n > 0) {
+      std::vector<GLint> counts(static_cast<std::size_t>(n));
+      glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, n, counts.data());
+      for (GLint c : counts) {
+        if (c > 1) out.push_back(c);
+      }
+    }
+  }
+  if (out.empty() && impl_->maxSamples > 1) out.push_back(impl_->maxSamples);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool Renderer::Impl::CreatePrograms() {
   meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
   billboardProgram =

@@ -130,6 +130,9 @@ class Renderer {
   // to 0.25..1) and is stretched to fill it; the UI keeps the full resolution.
   void SetResolutionScale(float scale);
   float ResolutionScale() const;
+  // The multisample counts above 1 the driver offers, lowest first (a count it
+  // does not offer is rounded up to one it does).
+  std::vector<int> SupportedMsaaSamples() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);

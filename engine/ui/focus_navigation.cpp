@@ -71,15 +71,19 @@ const FocusTarget* NeighbourOf(const std::vector<FocusTarget>& targets, const Re
   for (const FocusTarget& t : targets) {
     if (t.rect == from) continue;
     const Vec2 d = t.rect.center() - c;
+    // Across the direction, what counts is how far the target's span lies from
+    // the focus's centre: a wide slider right below a button is its neighbour.
+    auto gap = [](float v, float lo, float len) { return v < lo ? lo - v : v > lo + len ? v - lo - len : 0.f; };
+    const float gapX = gap(c.x, t.rect.x, t.rect.width), gapY = gap(c.y, t.rect.y, t.rect.height);
     float along = 0.f, across = 0.f;
     switch (direction) {
-      case NavDirection::Up: along = -d.y, across = d.x; break;
-      case NavDirection::Down: along = d.y, across = d.x; break;
-      case NavDirection::Left: along = -d.x, across = d.y; break;
-      case NavDirection::Right: along = d.x, across = d.y; break;
+      case NavDirection::Up: along = -d.y, across = gapX; break;
+      case NavDirection::Down: along = d.y, across = gapX; break;
+      case NavDirection::Left: along = -d.x, across = gapY; break;
+      case NavDirection::Right: along = d.x, across = gapY; break;
     }
     if (along < 1.f) continue;
-    const float score = along + 2.f * std::abs(across);
+    const float score = along + 2.f * across;
     if (score < bestScore) {
       bestScore = score;
       best = &t;

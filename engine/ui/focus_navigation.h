@@ -43,8 +43,8 @@ const FocusTarget* FirstTarget(const std::vector<FocusTarget>& targets,
                                const std::function<bool(const Selectable&)>& passOver = {});
 
 // The nearest target from `from` in `direction`: its centre must lie that way;
-// distance across the direction counts twice as much as along it. Null when
-// nothing lies that way.
+// how far its span lies across the direction from `from`'s centre counts twice
+// as much as the distance along it. Null when nothing lies that way.
 const FocusTarget* NeighbourOf(const std::vector<FocusTarget>& targets, const Rect& from, NavDirection direction);
 
 class FocusNavigator {

@@ -46,6 +46,12 @@ void GraphicsSettingsPanel::Refresh() {
   Show(OpenRow, g != nullptr);
   if (!g) return;
   const eng::GraphicsQuality& q = g->quality();
+  // A level the renderer cannot draw is offered greyed out.
+  for (const auto& [tick, samples] : {std::pair{&AaOff_Tick, 0}, {&Aa2_Tick, 2}, {&Aa4_Tick, 4}}) {
+    eng::GameObject* t = tick->get();
+    eng::GameObject* button = t ? t->parent() : nullptr;
+    if (auto* b = button ? button->GetComponent<eng::ui::Button>() : nullptr) b->interactable = g->Offers(samples);
+  }
   Show(AaOff_Tick, q.antiAliasing == 0);
   Show(Aa2_Tick, q.antiAliasing == 2);
   Show(Aa4_Tick, q.antiAliasing == 4);

@@ -24,6 +24,10 @@ GraphicsQuality Sanitised(GraphicsQuality q, std::string* problems) {
 
 std::string AntiAliasingName(int samples) { return samples >= 2 ? Cat(samples, "x") : std::string("off"); }
 
+bool GraphicsOptions::Offers(int samples) const {
+  return std::find(offeredAntiAliasing.begin(), offeredAntiAliasing.end(), samples) != offeredAntiAliasing.end();
+}
+
 void GraphicsOptions::Set(const GraphicsQuality& q) {
   std::string problems;
   const GraphicsQuality s = Sanitised(q, &problems);

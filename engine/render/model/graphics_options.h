@@ -11,6 +11,7 @@
 //   }
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -46,6 +47,10 @@ class GraphicsOptions : public EngineModule {
   void Show(const GraphicsQuality& q) { quality_ = Sanitised(q); }
 
   std::function<void(const GraphicsQuality&)> onChange;
+  // The anti-aliasing levels the renderer can really draw (a software renderer
+  // may offer 4x alone, and round 2x up to it): a panel offers only these.
+  std::vector<int> offeredAntiAliasing{0, 2, 4};
+  bool Offers(int samples) const;
 
  private:
   GraphicsQuality quality_;

@@ -229,6 +229,17 @@ TEST(GraphicsTuner, KeepsTheBestLookThatFitsTheBudget) {
   EXPECT_EQ(slow.report(), "4x at 100%: 30 ms; 2x at 100%: 15 ms; off at 100%: 9 ms");
 }
 
+TEST(GraphicsTuner, TriesOnlyWhatTheRendererOffers) {
+  // llvmpipe draws 4x alone: a 2x step would cost as much as 4x.
+  GraphicsTuner t(true, {0, 4});
+  FeedStep(t, 30.0);
+  EXPECT_EQ(t.trying(), (eng::GraphicsQuality{0, 100, true}));
+  FeedStep(t, 9.0);
+  EXPECT_EQ(t.report(), "4x at 100%: 30 ms; off at 100%: 9 ms");
+  GraphicsTuner none(true, {0});
+  EXPECT_EQ(none.trying(), (eng::GraphicsQuality{0, 100, true})) << "no multisampling at all: start without";
+}
+
 TEST(GraphicsTuner, SettleFramesAndOutliersDoNotDecide) {
   GraphicsTuner t(true);
   // The first frames after a change (new buffers) are slow and are not counted.
