@@ -129,7 +129,8 @@ void LevelFrames(const char* scene, int frames) {
   auto s = app::frontend::Session::Create(opt, {.offscreen = true, .width = gWidth, .height = gHeight, .msaaSamples = gMsaa, .sound = false});
   if (!s) return;
   eng::Engine& engine = s->engine();
-  engine.prefs().SetInt("SceneValue", std::string_view(scene) == "FarmingForest" ? 0 : 2);
+  const std::string_view name(scene);
+  engine.prefs().SetInt("SceneValue", name == "FarmingForest" ? 0 : (name == "OpenWorldFarmingForest" ? 1 : 2));
   if (!engine.scenes().Load(scene)) return;
   for (int i = 0; i < 90; ++i) s->Frame(1.0 / 60.0);  // level shown, meshes uploaded
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
@@ -187,6 +188,9 @@ int main(int argc, char** argv) {
   Startup();
   ClipSynthesis();
   WholeProcess(farmhaul);
-  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "MainMenu"}) LevelFrames(scene, frames);
+  // The open world starts on foot: the farmer walks (the same inputs) under his own camera.
+  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "OpenWorldFarmingForest", "MainMenu"}) {
+    LevelFrames(scene, frames);
+  }
   return 0;
 }
