@@ -56,7 +56,19 @@ bool GraphicsTuner::AddFrame(double milliseconds) {
   if (!report_.empty()) report_ += "; ";
   report_ += eng::Cat(eng::AntiAliasingName(q.antiAliasing), " at ", q.resolutionScale, "%: ",
                       static_cast<int>(std::lround(median * 10.0)) / 10.0, " ms");
-  if (median <= kBudgetMs || step_ + 1 == ladder_.size()) {
+  medians_.push_back(median);
+  if (median <= kBudgetMs) {
+    done_ = true;
+    return true;
+  }
+  if (step_ + 1 == ladder_.size()) {
+    // Nothing fits: the quickest step, unless a better look is about as quick (a
+    // software renderer may gain nothing from fewer pixels, and a busy machine
+    // makes the times noisy).
+    const double quickest = *std::min_element(medians_.begin(), medians_.end());
+    std::size_t pick = 0;
+    while (medians_[pick] > quickest * kCloseEnough) ++pick;
+    step_ = pick;
     done_ = true;
     return true;
   }

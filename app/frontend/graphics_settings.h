@@ -3,7 +3,8 @@
 // measurement that picks it at the first start: the first frames of 3D are timed at
 // the best look, and while a frame takes longer than the budget the next cheaper
 // step is tried (4x, 2x, no anti-aliasing, then a lower resolution), so a software
-// renderer ends up with a playable frame rate. The choice is stored, so it runs once.
+// renderer ends up with a playable frame rate; when none is in budget the quickest
+// wins. The choice is stored, so it runs once.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class GraphicsTuner {
   // Frames left alone after each change (new buffers, first use) and frames timed.
   static constexpr int kSettleFrames = 6;
   static constexpr int kTimedFrames = 15;
+  // With no step in budget, a better look within this factor of the quickest wins.
+  static constexpr double kCloseEnough = 1.1;
 
   // `offered`: the anti-aliasing levels the renderer can draw; the others are not tried.
   GraphicsTuner(bool vsync, const std::vector<int>& offered = {0, 2, 4});
@@ -44,6 +47,7 @@ class GraphicsTuner {
   std::size_t step_ = 0;
   int seen_ = 0;
   std::vector<double> times_;
+  std::vector<double> medians_;  // of each step tried, in ladder order
   bool done_ = false;
   std::string report_;
 };

@@ -168,7 +168,17 @@ std::optional<Rect> FocusNavigator::FocusedRect() const {
   const Layout layout = UiSystem::Of(engine_).ComputeLayout();
   const LayoutNode* n = layout.Find(s->gameObject());
   if (!n) return std::nullopt;
-  return n->rect;
+  Rect r = n->rect;
+  // A slider's handle stands out of its track: the ring goes round both.
+  const auto* slider = dynamic_cast<const Slider*>(s);
+  const UIRect* handle = slider ? slider->handleRect.get() : nullptr;
+  if (const LayoutNode* h = handle ? layout.Find(handle->gameObject()) : nullptr; h && !h->rect.empty()) {
+    const float x0 = std::min(r.x, h->rect.x), y0 = std::min(r.y, h->rect.y);
+    const float x1 = std::max(r.x + r.width, h->rect.x + h->rect.width);
+    const float y1 = std::max(r.y + r.height, h->rect.y + h->rect.height);
+    r = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  return r;
 }
 
 }  // namespace eng::ui

@@ -252,16 +252,28 @@ TEST(GraphicsTuner, SettleFramesAndOutliersDoNotDecide) {
   EXPECT_EQ(t.chosen().antiAliasing, 4);
 }
 
-TEST(GraphicsTuner, EndsAtTheCheapestStepWhateverItCosts) {
-  GraphicsTuner t(true);
-  int steps = 0;
-  while (!t.done() && steps < 20) {
-    FeedStep(t, 100.0);
-    ++steps;
+TEST(GraphicsTuner, WithNothingInBudgetTheQuickestLookWins) {
+  struct Case {
+    const char* what;
+    std::vector<double> medians;  // 4x, 2x, off at 100%, 85%, 70%, 50%
+    eng::GraphicsQuality chosen;
+  };
+  const std::vector<Case> cases = {
+      {"fewer pixels keep helping", {60, 50, 40, 34, 28, 20}, {0, 50, true}},
+      // A software renderer whose cost is not in the pixels, on a busy machine.
+      {"fewer pixels do not help", {48, 40, 31, 51, 41, 33}, {0, 100, true}},
+      {"all the same", {100, 100, 100, 100, 100, 100}, {4, 100, true}},
+      {"a better look about as quick", {60, 50, 22, 30, 24, 21}, {0, 100, true}},
+  };
+  for (const Case& c : cases) {
+    GraphicsTuner t(true);
+    for (double ms : c.medians) {
+      ASSERT_FALSE(t.done()) << c.what;
+      FeedStep(t, ms);
+    }
+    EXPECT_TRUE(t.done()) << c.what;
+    EXPECT_EQ(t.chosen(), c.chosen) << c.what << ": " << t.report();
   }
-  EXPECT_TRUE(t.done());
-  EXPECT_EQ(t.chosen(), (eng::GraphicsQuality{0, 50, true}));
-  EXPECT_EQ(steps, 6);
 }
 
 // --- Frame readout -----------------------------------------------------------------------

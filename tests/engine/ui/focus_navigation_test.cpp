@@ -116,6 +116,18 @@ TEST_F(FocusTest, LeftAndRightStepAFocusedSlider) {
   volume->maxValue = 5.f;
   nav.Move(NavDirection::Right);
   EXPECT_FLOAT_EQ(volume->value(), 1.f) << "whole numbers step by at least one";
+
+  // At the end of its track the handle stands out of the slider: the ring takes it in.
+  volume->SetValue(5.f);
+  Frames(1);
+  const std::optional<Rect> ring = nav.FocusedRect();
+  ASSERT_TRUE(ring.has_value());
+  const Layout layout = ui.ComputeLayout();
+  const Rect track = layout.Find(volume->gameObject())->rect;
+  const Rect handle = layout.Find(volume->handleRect->gameObject())->rect;
+  ASSERT_GT(handle.x + handle.width, track.x + track.width);
+  EXPECT_FLOAT_EQ(ring->x + ring->width, handle.x + handle.width);
+  EXPECT_FLOAT_EQ(ring->x, track.x);
 }
 
 TEST_F(FocusTest, ADestroyedFocusIsDropped) {
