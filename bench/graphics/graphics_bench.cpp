@@ -1,10 +1,14 @@
 // What each graphics choice of the settings panel costs: the forest level offscreen
-// at 1280x720 while the tractor drives, at every anti-aliasing level and resolution
-// scale, rendered and glFinish'ed (so a software renderer's work is counted), and
-// the same frames' picture saved beside them when --shots DIR is given.
+// at 1280x720 as it opens (the objective card up, the HUD over the world), at every
+// anti-aliasing level and resolution scale, rendered and glFinish'ed (so a software
+// renderer's work is counted), and a picture of each saved when --shots DIR is given.
 // Prints BENCH lines:  BENCH graphics.AA.SCALE.render_only.median value ms
+// (wall time; .cpu_median is the CPU time of all the renderer's threads, which a busy
+// machine disturbs less).
 //
 //   graphics_bench [--frames N] [--shots DIR]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,7 +25,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/model/graphics_options.h"
-#include "services/vehicle/driving_input.h"
 
 namespace {
 
@@ -30,6 +33,14 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void Bench(const std::string& name, double value, const char* unit) {
   std::printf("BENCH %s %.3f %s\n", name.c_str(), value, unit);
+}
+
+// The whole process's CPU time: the software renderer's threads' work, whatever else
+// the machine is busy with.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -63,34 +74,32 @@ int main(int argc, char** argv) {
   engine.prefs().SetInt("Mode3UnlockLevels", 1);
   if (!engine.scenes().Load("FarmingForest")) return 1;
   for (int i = 0; i < 90; ++i) s->Frame(1.0 / 60.0);  // level shown, meshes uploaded
-  svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
-  in.throttle = 0.6f;
-  in.steer = 0.1f;
   const auto* offered = eng::GraphicsOptions::Find(engine);
   for (const auto& [aa, scale] : {std::pair{0, 100}, {2, 100}, {4, 100}, {0, 75}, {0, 50}, {4, 75}, {4, 50}}) {
     const bool drawn = !offered || offered->Offers(aa);
     s->SetGraphics(eng::GraphicsQuality{aa, scale, false});
     for (int i = 0; i < 10; ++i) s->Frame(1.0 / 60.0);  // new targets made and first used
-    std::vector<double> total, render;
+    std::vector<double> total, render, cpu;
     for (int i = 0; i < frames; ++i) {
       const auto t0 = Clock::now();
       s->Frame(1.0 / 60.0);
       glFinish();
       total.push_back(Ms(Clock::now() - t0));
       const auto r0 = Clock::now();
+      const double c0 = CpuMs();
       s->Redraw();
       glFinish();
       render.push_back(Ms(Clock::now() - r0));
+      cpu.push_back(CpuMs() - c0);
     }
     const std::string name = eng::Cat("graphics.", eng::AntiAliasingName(aa), ".", scale, "pct");
     Bench(name + ".update_and_render.median", Median(total), "ms");
     Bench(name + ".render_only.median", Median(render), "ms");
-    // A level the driver does not have is drawn at the next it has.
-    Bench(name + ".samples_drawn", s->renderer().MsaaSamples(), "count");
-    if (!drawn) std::printf("# %s anti-aliasing is not offered here; drawn with %d samples\n",
-                            eng::AntiAliasingName(aa).c_str(), s->renderer().MsaaSamples());
+    Bench(name + ".render_only.cpu_median", Median(cpu), "ms");
+    // A level the driver does not have is drawn at the next it has (llvmpipe: 2x as 4x).
+    if (!drawn) std::printf("# %s anti-aliasing is not offered here: drawn as the next the driver has\n",
+                            eng::AntiAliasingName(aa).c_str());
     if (!shots.empty()) s->SaveScreenshot(shots / (name + ".png"));
   }
-  in = svc::DriveAxes{};
   return 0;
 }
