@@ -141,6 +141,13 @@ class Renderer {
   // a front end may start without and turn it on once there is 3D to smooth.
   void SetMsaaSamples(int samples);
   int MsaaSamples() const;
+  // The 3D view renders at this fraction of the frame's width and height (clamped
+  // to 0.25..1) and is stretched to fill it; the UI keeps the full resolution.
+  void SetResolutionScale(float scale);
+  float ResolutionScale() const;
+  // The multisample counts above 1 the driver offers, lowest first (a count it
+  // does not offer is rounded up to one it does).
+  std::vector<int> SupportedMsaaSamples() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);
