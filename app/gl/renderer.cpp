@@ -17,6 +17,7 @@
 #include "app/gl/draw_list.h"
 #include "app/gl/gl_program.h"
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sky_pass.h"
 #include "engine/core/log.h"
 
 namespace eng::gl {
@@ -68,6 +69,7 @@ struct Renderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
+  SkyPass sky;
   struct {
     GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
         fogDensity, cameraPosition;
@@ -202,6 +204,9 @@ bool Renderer::Init(const RendererOptions& options) {
     return false;
   }
 
+  // A flat sky is a fair fallback: the frame stays usable without the gradient.
+  if (!m.sky.Init(m.dialect)) LogWarning("renderer: the sky shader failed; the sky is drawn flat");
+
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
 
@@ -279,6 +284,7 @@ void Renderer::Impl::Release() {
   glDeleteProgram(meshProgram);
   glDeleteProgram(billboardProgram);
   glDeleteProgram(uiProgram);
+  sky.Release();
   initialized = false;
 }
 
@@ -754,6 +760,10 @@ void Renderer::EndFrame() {
   glFrontFace(m.params.mirrorX ? GL_CW : GL_CCW);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+  if (m.params.drawSky) {
+    m.sky.Draw(m.Projection() * m.params.view, glm::vec3(glm::inverse(m.params.view)[3]), m.params.skyColor,
+               m.params.horizonColor);
+  }
   m.RenderScene();
   const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
   m.RenderBillboards(m.alphaBillboards, false, eye);

@@ -1,10 +1,12 @@
 #include "content/gameplay/gameplay_scene.h"
 
 #include "content/gameplay/gameplay_ui.h"
+#include "content/gameplay/weather_panel.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
+#include "content/prefabs/weather.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
@@ -47,9 +49,10 @@ struct Core {
   eng::GameObject* spots = nullptr;
 };
 
-Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex) {
+Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex, bool openWorld) {
   Core c;
-  eng::RenderSettings::SetSkybox(eng::MakeMaterial("Sky", LookFor(weather).sky));
+  // The scene's own sky until the weather of the player's choice is applied.
+  eng::RenderSettings::SetSkybox(SkyFor(weather));
   eng::RenderSettings::UpdateEnvironment();
 
   // The controller first, then the sequencer: starts run in creation order.
@@ -68,7 +71,11 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   farm.weather = weather;
   farm.roads = StandardRoads();
   farm.seed = weather == Weather::Desert ? 7u : 3u;
+  WeatherRenderers weatherRenderers;
+  farm.weatherRenderers = &weatherRenderers;
+  farm.openWorldFoliage = openWorld;
   BuildFarm(engine, c.environment, farm);
+  BuildWeather(engine, weatherRenderers, farm.size, LookFor(weather).cacti);
   BuildAmbientSounds(engine, c.environment);
   // The controller brings the environment in when it wakes.
   c.environment->SetActive(false);
@@ -105,6 +112,7 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   winCut->SetActive(false);
 
   c.ui = BuildGameplayUi(engine, c.gm);
+  BuildWeatherPanel(c.ui, c.gm);
   game::GameManager& gm = *c.gm;
   gm.PausePanel = c.ui.pausePanel;
   gm.RccCanvas = c.ui.rccCanvas;
@@ -196,7 +204,7 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
   const int sceneValue = eng::Prefs::GetInt(game::keys::kSceneValue, 0);
   const char* key = game::LevelKeyFor(sceneValue);
   const int levelIndex = key ? eng::Prefs::GetInt(key, 0) : 0;
-  Core c = BuildCore(engine, layout, weather, levelIndex);
+  Core c = BuildCore(engine, layout, weather, levelIndex, false);
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
   }
@@ -210,7 +218,7 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
 }
 
 void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
-  Core c = BuildCore(engine, layout, Weather::Forest, 0);
+  Core c = BuildCore(engine, layout, Weather::Forest, 0, true);
   game::GameManager& gm = *c.gm;
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, true));
