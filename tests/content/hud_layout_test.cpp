@@ -26,7 +26,8 @@ const WindowSize kSizes[] = {
 const char* const kHud[] = {
     "GameplayCanvas/Timer",         "GameplayCanvas/LevelBanner",    "GameplayCanvas/CoinCounter",
     "GameplayCanvas/PauseButton",   "GameplayCanvas/ResetButton",    "GameplayCanvas/HornButton",
-    "GameplayCanvas/HintButton",    "GameplayCanvas/ControlsButton", "RCCCanvas/Controls/Brake",
+    "GameplayCanvas/HintButton",    "GameplayCanvas/ControlsButton", "GameplayCanvas/WeatherButton",
+    "RCCCanvas/Controls/Brake",
     "RCCCanvas/Controls/Gas",       "RCCCanvas/Controls/Reverse",    "RCCCanvas/Controls/SteeringWheel",
     "RCCCanvas/Controls/SteerButtons/Left", "RCCCanvas/Controls/SteerButtons/Right",
 };

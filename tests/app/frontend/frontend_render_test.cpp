@@ -201,8 +201,11 @@ TEST_F(ForestFrontEnd, WeatherChangesSkyAndSnowFalls) {
     for (int y = 150; y < 450; y += 2) {
       for (int x = 300; x < 980; x += 2) white += Near(At(x, y), 250, 250, 250, 8);
     }
-    if (c.snow) EXPECT_GT(white, 40) << "snowflakes";
-    else EXPECT_EQ(white, 0) << "no snow outside the snow weather";
+    if (c.snow) {
+      EXPECT_GT(white, 40) << "snowflakes";
+    } else {
+      EXPECT_EQ(white, 0) << "no snow outside the snow weather";
+    }
   }
 }
 
