@@ -191,6 +191,33 @@ class Reader {
     return true;
   }
 
+  // The reference driver's path: [x, y, z] or [x, y, z, km/h] points, at
+  // least two, at most maxCount kept.
+  bool Path(const json& obj, std::size_t maxCount, std::vector<WayPoint>* out) {
+    const std::string path("path");
+    const json* list = nullptr;
+    if (!Member(obj, "path", path, Kind::List, &list)) return false;
+    if (!list) return true;
+    if (list->size() < 2) return Fail(path, "needs at least two points, from the start spot to the goal");
+    const std::size_t kept = Kept(*list, path, maxCount);
+    out->reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      const json& v = (*list)[i];
+      const std::string at = eng::Cat(path, "[", i, "]");
+      WayPoint w;
+      if (v.is_array() && v.size() == 4) {
+        const json& speed = v[3];
+        if (!speed.is_number()) return Fail(at + "[3]", eng::Cat("expected km/h, found ", eng::json_input::Describe(speed)));
+        w.speedKmh = Clamp(speed.get<double>(), at + "[3]", 0.0, lim::kMaxPathKmh);
+        if (!Point(json::array({v[0], v[1], v[2]}), at, &w.position)) return false;
+      } else if (!Point(v, at, &w.position)) {
+        return false;
+      }
+      out->push_back(w);
+    }
+    return true;
+  }
+
   std::size_t Kept(const json& list, const std::string& path, std::size_t maxCount) {
     if (list.size() <= maxCount) return list.size();
     Cut(path, eng::Cat(list.size(), " entries; only the first ", maxCount, " kept"));
@@ -255,7 +282,8 @@ bool ReadLevel(Reader& r, const json& l, std::size_t index, LevelLayout* level) 
   if (!r.Points(l, "rings", lim::kMaxRingsPerLevel, &level->rings)) return false;
   if (!r.Text(l, "objective", "objective", lim::kMaxTextBytes, &level->objective)) return false;
   if (!r.Text(l, "hint", "hint", lim::kMaxTextBytes, &level->hint)) return false;
-  r.Unknown(l, "", {"name", "timeLimit", "tractor", "attach", "goal", "coins", "rings", "objective", "hint"});
+  if (!r.Path(l, lim::kMaxPathPoints, &level->path)) return false;
+  r.Unknown(l, "", {"name", "timeLimit", "tractor", "attach", "goal", "coins", "rings", "objective", "hint", "path"});
   return true;
 }
 

@@ -21,6 +21,13 @@ struct Spot {
   float yaw = 0.f;  // degrees about +Y; 0 faces +Z
 };
 
+// A point of the reference driver's path; a speed (km/h) holds from it to
+// the next point, 0 keeps the path's own.
+struct WayPoint {
+  eng::Vec3 position{0.f};
+  float speedKmh = 0.f;
+};
+
 struct LevelLayout {
   std::string name;
   std::optional<float> timeLimit;  // seconds; none: the sequencer's 60 s default
@@ -32,6 +39,10 @@ struct LevelLayout {
   std::vector<eng::Vec3> rings;
   std::string objective;
   std::string hint;
+  // The way from the start spot to the goal that the reference driver
+  // follows in the tests ("path": a list of [x, y, z] or [x, y, z, km/h]);
+  // empty when the file has none.
+  std::vector<WayPoint> path;
 };
 
 struct SceneLayout {
@@ -63,6 +74,8 @@ inline constexpr float kMinGoalRadius = 0.5f;
 inline constexpr float kMaxGoalRadius = 50.f;
 inline constexpr std::size_t kMaxNameBytes = 64;   // "scene" and a level's "name"
 inline constexpr std::size_t kMaxTextBytes = 500;  // "objective" and "hint"
+inline constexpr std::size_t kMaxPathPoints = 100;  // a level's "path"
+inline constexpr float kMaxPathKmh = 200.f;          // a path point's speed
 // Warnings logged for one file; the rest are counted in one more line.
 inline constexpr int kMaxWarnings = 20;
 }  // namespace level_limits

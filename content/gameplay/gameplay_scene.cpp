@@ -20,6 +20,7 @@
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_scene_manager.h"
 #include "services/vehicle/follow_camera.h"
+#include "services/vehicle/reset_hint.h"
 
 namespace content {
 namespace {
@@ -66,6 +67,13 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
   engine.CreateObject("DrivingSceneManager")->AddComponent<svc::DrivingSceneManager>();
 
+  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
+  const Spot first = layout.levels[start].tractor;
+  c.tractor = BuildTractor(engine, "Tractor", first.position, first.yaw);
+  c.trolley = BuildTrolley(engine, "Trolly", &c.tractor);
+
+  // After the tractor: its Rigidbody stays the scene's first (scripts name
+  // it `@Rigidbody`), ahead of the hay bales' that the farm brings.
   c.environment = engine.CreateObject("Environment");
   FarmOptions farm;
   farm.weather = weather;
@@ -79,11 +87,6 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   BuildAmbientSounds(engine, c.environment);
   // The controller brings the environment in when it wakes.
   c.environment->SetActive(false);
-
-  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
-  const Spot first = layout.levels[start].tractor;
-  c.tractor = BuildTractor(engine, "Tractor", first.position, first.yaw);
-  c.trolley = BuildTrolley(engine, "Trolly", &c.tractor);
 
   eng::GameObject* cam = engine.CreateObject("RccCam");
   cam->AddComponent<eng::Camera>();
@@ -113,6 +116,23 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
 
   c.ui = BuildGameplayUi(engine, c.gm);
   BuildWeatherPanel(c.ui, c.gm);
+  // A flipped or stuck vehicle: after 3 s the reset button pulses gold with
+  // "Reset" on it.
+  if (eng::GameObject* reset = engine.FindByPath("GameplayCanvas/ResetButton")) {
+    eng::ui::Image* glow = eng::ui::MakeImage(reset, "ResetHint", eng::ui::Placement::Fill(-6.f), eng::ui::style::kGold);
+    glow->cornerRadius = eng::ui::style::kButtonRadius + 6.f;
+    glow->raycastTarget = false;
+    eng::ui::TextStyle label = eng::ui::TitleText(34.f);
+    eng::ui::MakeText(glow->gameObject(), "Label", eng::ui::Placement::Fill(), "Reset", label);
+    glow->gameObject()->SetActive(false);
+    reset->AddComponent<svc::ResetHint>()->hint = glow->gameObject();
+  }
+  // While a result card is up the camera shows the rig in the band below it.
+  for (auto [panel, top] : {std::pair{c.ui.levelComplete, 0.76f}, std::pair{c.ui.levelFail, 0.7f}}) {
+    auto* showcase = panel->AddComponent<svc::FollowCameraShowcase>();
+    showcase->top = top;
+    showcase->bottom = 0.99f;
+  }
   game::GameManager& gm = *c.gm;
   gm.PausePanel = c.ui.pausePanel;
   gm.RccCanvas = c.ui.rccCanvas;

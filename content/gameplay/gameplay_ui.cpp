@@ -194,7 +194,9 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                                   0.f, 1.f, 1.f);
   pause.root->SetActive(false);
 
-  ui::Panel win = ui::MakePanel(p, "LevelComplete", "Level Complete", Placement::Centered({700.f, 520.f}));
+  // The result cards sit high: the follow camera shows the rig below them.
+  ui::Panel win = ui::MakePanel(p, "LevelComplete", "Level Complete",
+                                Placement::At({0.5f, 0.f}, {700.f, 500.f}, {0.f, 14.f}, {0.5f, 0.f}));
   u.levelComplete = win.root;
   for (int i = 0; i < 3; ++i) {
     ui::Image* star = ui::MakeImage(win.body, "Star" + std::to_string(i),
@@ -212,7 +214,8 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
         gm, "Home");
   win.root->SetActive(false);
 
-  ui::Panel fail = ui::MakePanel(p, "LevelFail", "Level Failed", Placement::Centered({700.f, 460.f}));
+  ui::Panel fail = ui::MakePanel(p, "LevelFail", "Level Failed",
+                                 Placement::At({0.5f, 0.f}, {700.f, 440.f}, {0.f, 14.f}, {0.5f, 0.f}));
   u.levelFail = fail.root;
   ui::MakeText(fail.body, "Message", Placement::At({0.5f, 0.f}, {600.f, 80.f}, {0.f, 20.f}, {0.5f, 0.f}),
                "Time is up! Try the level again.", ui::BodyText(30.f));

@@ -59,10 +59,20 @@ VehicleParts BuildTractor(eng::Engine& engine, const std::string& name, eng::Vec
   rb->drag = 0.05f;
   rb->angularDrag = 0.5f;
   rb->neverSleep = true;
+  // One block (a trigger hears one entry per collider) about as wide as the
+  // big rear wheels: a tree or a wall meets the body, not a wheel passing
+  // through it.
   auto* box = parts.root->AddComponent<eng::BoxCollider>();
-  box->size = eng::Vec3(1.7f, 0.9f, 3.3f);
-  box->center = eng::Vec3(0.f, 1.05f, 0.1f);
+  box->size = eng::Vec3(2.2f, 1.0f, 3.5f);
+  box->center = eng::Vec3(0.f, 1.05f, 0.05f);
+  // Slides along what it scrapes instead of catching on it.
+  rb->friction = 0.2f;
   parts.controller = parts.root->AddComponent<svc::CarController>();
+  // Pulls away briskly even with the loaded trolley (0-20 km/h in about 2 s).
+  parts.controller->tuning.engineTorque = 210.f;
+  // Full lock at a crawl turns a 4 m circle: tight, yet the trolley behind
+  // follows round it without reaching the hitch's stop.
+  parts.controller->tuning.maxSteerAngle = 0.5f;
 
   const eng::MaterialPtr paint = SharedMaterial("TractorBody", ToColor(pal::kTractorBody));
   const eng::MaterialPtr glass = SharedMaterial("CabGlass", ToColor(pal::kCabGlass));
@@ -104,15 +114,21 @@ TrolleyParts BuildTrolley(eng::Engine& engine, const std::string& name, const Ve
   rb->angularDrag = 0.5f;
   rb->friction = 0.05f;
   rb->neverSleep = true;
+  // The bed and its sides; the wheels below carry it clear of the ground.
   auto* box = parts.root->AddComponent<eng::BoxCollider>();
-  box->size = eng::Vec3(1.9f, 0.8f, 2.8f);
-  box->center = eng::Vec3(0.f, 0.45f, 0.f);
+  box->size = eng::Vec3(2.5f, 0.8f, 2.9f);
+  box->center = eng::Vec3(0.f, 1.25f, 0.f);
   auto* joint = parts.root->AddComponent<eng::ConfigurableJoint>();
   joint->anchor = eng::Vec3(0.f, 0.6f, 1.95f);  // the drawbar's tip
+  // A ball hitch: the trolley pitches and rolls a little over bumps, and
+  // swings behind the tractor, stopping at 55 degrees either way so it never
+  // folds into it.
   joint->angularXMotion = eng::JointMotion::Limited;
-  joint->angularYMotion = eng::JointMotion::Free;
-  joint->angularZMotion = eng::JointMotion::Locked;
+  joint->angularYMotion = eng::JointMotion::Limited;
+  joint->angularZMotion = eng::JointMotion::Limited;
   joint->angularLimitDegrees = 25.f;
+  joint->angularYLimitDegrees = 55.f;
+  joint->angularZLimitDegrees = 15.f;
   parts.trailer = parts.root->AddComponent<svc::Trailer>();
 
   const eng::MaterialPtr orange = SharedMaterial("Trolley", ToColor(pal::kTrolley));
@@ -130,8 +146,10 @@ TrolleyParts BuildTrolley(eng::Engine& engine, const std::string& name, const Ve
   AddMesh(parts.root, "Load2", bale, straw, {0.f, 1.05f, -0.6f}, {0.f, 90.f, 0.f});
   const eng::MeshPtr wheel = WheelMesh(0.45f, 0.3f);
   const eng::MaterialPtr rim = SharedMaterial("Rim", ToColor(pal::kRimYellow));
-  AddMesh(parts.root, "WheelLeft", wheel, rim, {-1.1f, 0.45f, -0.3f});
-  AddMesh(parts.root, "WheelRight", wheel, rim, {1.1f, 0.45f, -0.3f});
+  for (auto [wheelName, x] : {std::pair{"WheelLeft", -1.1f}, std::pair{"WheelRight", 1.1f}}) {
+    eng::MeshRenderer* r = AddMesh(parts.root, wheelName, wheel, rim, {x, 0.45f, -0.3f});
+    parts.trailer->wheels.push_back(svc::WheelSetup{r->gameObject(), false, false, 0.45f});
+  }
 
   if (tractor && tractor->hitch) {
     parts.trailer->attachedTo = tractor->hitch;
@@ -154,6 +172,7 @@ VehicleParts BuildPickupTruck(eng::Engine& engine, const std::string& name, eng:
   rb->drag = 0.05f;
   rb->angularDrag = 0.5f;
   rb->neverSleep = true;
+  rb->friction = 0.2f;
   auto* box = parts.root->AddComponent<eng::BoxCollider>();
   box->size = eng::Vec3(1.8f, 0.9f, 4.6f);
   box->center = eng::Vec3(0.f, 1.0f, 0.f);

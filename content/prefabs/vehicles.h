@@ -29,7 +29,7 @@ struct TrolleyParts {
 inline constexpr float kTractorMass = 2500.f;
 inline constexpr float kTrolleyMass = 600.f;
 
-// Tag "Player". Faces +Z with its rear wheels' contact patch at the origin.
+// Tag "Player". Faces +Z; the origin is on the ground between the axles.
 VehicleParts BuildTractor(eng::Engine& engine, const std::string& name, eng::Vec3 position, float yaw,
                           eng::GameObject* parent = nullptr);
 // Hitched to `tractor` when given (it is seated behind the hitch).

@@ -7,6 +7,7 @@
 #include "content/prefabs/motion.h"
 #include "content/prefabs/weather.h"
 #include "engine/physics/components/colliders.h"
+#include "engine/physics/components/rigidbody.h"
 #include "game/level/level_controller.h"
 #include "game/pickups/coin_script.h"
 
@@ -145,25 +146,46 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
     AddMesh(barn, "Model", barnMesh, barnMat);
     StaticBox(barn, eng::Vec3(6.f, 5.f, 7.f), eng::Vec3(0.f, 2.5f, 0.f));
   }
+  // Hay bales are light enough for the tractor to shove aside.
   const eng::MeshPtr bale = SharedMesh("haybale_big", [] { return eng::meshgen::HayBale(0.6f, 1.2f); });
   const auto strawMat = SharedMaterial("Straw", ToColor(pal::kStraw), "straw");
   for (int i = 0; i < 6; ++i) {
     eng::GameObject* b = Prop(engine, props, "HayBale", eng::Vec3(-12.f - (i % 3) * 1.4f, 0.f, 24.f + (i / 3) * 1.5f), 90.f);
     AddMesh(b, "Model", bale, strawMat);
     StaticBox(b, eng::Vec3(1.2f, 1.2f, 1.2f), eng::Vec3(0.f, 0.6f, 0.f));
+    auto* rb = b->AddComponent<eng::Rigidbody>();
+    rb->mass = kHayBaleMass;
+    rb->angularDrag = 0.8f;
+    rb->drag = 0.3f;
   }
 
-  // Fences along the long road's edges, leaving the crossings open.
+  // Fences along the long road's edges, leaving the crossings open. Each
+  // unbroken run is one solid rail the rig cannot drive through.
   const eng::MeshPtr fence = SharedMesh("fence4", [] { return eng::meshgen::Fence(4.f, 1.f); });
   const auto woodMat = SharedMaterial("FenceWood", eng::Color(1, 1, 1, 1));
-  for (float z = -126.f; z < 126.f; z += 4.f) {
-    bool nearCrossing = false;
-    for (float c : {-80.f, 0.f, 80.f}) nearCrossing |= std::abs(z - c) < 9.f;
-    if (nearCrossing) continue;
-    for (float x : {-6.5f, 6.5f}) {
+  for (float x : {-6.5f, 6.5f}) {
+    float runFrom = 0.f, runTo = 0.f;
+    bool inRun = false;
+    auto closeRun = [&] {
+      if (!inRun) return;
+      eng::GameObject* rail = Prop(engine, props, "FenceRail", eng::Vec3(x, 0.f, (runFrom + runTo) * 0.5f), 0.f);
+      StaticBox(rail, eng::Vec3(0.3f, 1.1f, runTo - runFrom), eng::Vec3(0.f, 0.55f, 0.f));
+      inRun = false;
+    };
+    for (float z = -126.f; z < 126.f; z += 4.f) {
+      bool nearCrossing = false;
+      for (float c : {-80.f, 0.f, 80.f}) nearCrossing |= std::abs(z - c) < 9.f;
+      if (nearCrossing) {
+        closeRun();
+        continue;
+      }
       eng::GameObject* f = Prop(engine, props, "Fence", eng::Vec3(x, 0.f, z + 2.f), 0.f);
       AddMesh(f, "Model", fence, woodMat, {}, {0.f, 90.f, 0.f});
+      if (!inRun) runFrom = z;
+      runTo = z + 4.f;
+      inRun = true;
     }
+    closeRun();
   }
 
   // Trees (or cacti) and rocks scattered away from the roads.

@@ -13,6 +13,8 @@ namespace content {
 enum class Weather { Forest, Snow, Desert };
 struct WeatherRenderers;
 
+inline constexpr float kHayBaleMass = 180.f;  // kg: pushed aside by the tractor
+
 struct WorldLook {
   eng::Color ground, road, leaves, leavesDark, sky;
   bool cacti = false;

@@ -17,6 +17,7 @@ namespace internal {
 void WheelRaycaster::Gather(const btVector3& aabbMin, const btVector3& aabbMax) {
   struct Collect : btBroadphaseAabbCallback {
     const btCollisionObject* chassis = nullptr;
+    const std::vector<uint32_t>* hitched = nullptr;
     int group = 0;
     int mask = 0;
     std::vector<const btCollisionObject*>* out = nullptr;
@@ -25,13 +26,29 @@ void WheelRaycaster::Gather(const btVector3& aabbMin, const btVector3& aabbMax) 
         return true;
       }
       const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (obj != chassis && obj->hasContactResponse()) out->push_back(obj);
+      if (obj == chassis || !obj->hasContactResponse()) return true;
+      const int body = obj->getUserIndex();
+      if (body >= 0 && std::find(hitched->begin(), hitched->end(), static_cast<uint32_t>(body)) != hitched->end()) {
+        return true;
+      }
+      out->push_back(obj);
       return true;
     }
   };
   const BodyRec& b = world_.bodies[slot_];
   candidates_.clear();
+  // A body jointed to the chassis without colliding with it (a hitched
+  // trailer) is not ground either: a folded trolley would otherwise hold the
+  // tractor's rear wheel up, and the tractor the trolley's.
+  hitched_.clear();
+  for (uint32_t j : b.joints) {
+    const JointRec& joint = world_.joints[j];
+    if (!joint.alive || !joint.inWorld || joint.collideConnected) continue;
+    const uint32_t other = joint.body == slot_ ? joint.connected : joint.body;
+    if (other != kNoSlot) hitched_.push_back(other);
+  }
   Collect collect;
+  collect.hitched = &hitched_;
   collect.chassis = b.rb.get();
   collect.group = world_.GroupOf(b);
   collect.mask = static_cast<int>(b.mask);
@@ -181,13 +198,6 @@ void Vehicle::Impl::PreStep(float dt) {
     ++driven;
   }
   const float driveRadius = driven > 0 ? radiusSum / static_cast<float>(driven) : 0.5f;
-  const DriveOutput out = engine.Update(inputs, tuning, forwardSpeed, driveRadius, dt);
-  const float rolling = std::isfinite(tuning.rollingResistance) ? std::max(tuning.rollingResistance, 0.0f) : 0.0f;
-
-  // Ackermann steering: each steered wheel points at the same turn centre on
-  // the line of the fixed axle, so the inner wheel turns more than the outer
-  // one. With both at one angle the front tyres fight each other at full lock
-  // and scrub the vehicle to a stop.
   float steerZ = 0.0f, fixedZ = 0.0f;
   int steered = 0, fixed = 0;
   for (const WheelDesc& w : wheels) {
@@ -195,6 +205,14 @@ void Vehicle::Impl::PreStep(float dt) {
     ++(w.steer ? steered : fixed);
   }
   const float wheelbase = steered > 0 && fixed > 0 ? steerZ / static_cast<float>(steered) - fixedZ / static_cast<float>(fixed) : 0.0f;
+  const DriveOutput out = engine.Update(inputs, tuning, forwardSpeed, driveRadius, dt, std::abs(wheelbase));
+  state.steerLock = SteerLock(tuning, forwardSpeed, std::abs(wheelbase));
+  const float rolling = std::isfinite(tuning.rollingResistance) ? std::max(tuning.rollingResistance, 0.0f) : 0.0f;
+
+  // Ackermann steering: each steered wheel points at the same turn centre on
+  // the line of the fixed axle, so the inner wheel turns more than the outer
+  // one. With both at one angle the front tyres fight each other at full lock
+  // and scrub the vehicle to a stop.
   auto wheelSteer = [&](const WheelDesc& w) {
     if (!w.steer) return 0.0f;
     if (std::abs(out.steerAngle) < 1e-4f || std::abs(wheelbase) < 1e-3f) return out.steerAngle;
@@ -420,6 +438,7 @@ void Vehicle::Reset() {
     info.m_steering = 0.0f;
   }
   impl_->state = VehicleState{};
+  impl_->state.steerLock = std::max(impl_->tuning.maxSteerAngle, 0.0f);
 }
 
 // --- PhysicsWorld vehicle API ---------------------------------------------------

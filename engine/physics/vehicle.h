@@ -44,6 +44,7 @@ struct VehicleState {
   int direction = 0;          // +1 forward, -1 reversing, 0 still
   int gear = 1;               // 1..n forward, -1 reverse
   float steerAngle = 0.0f;    // rad, at the steering wheels
+  float steerLock = 0.0f;     // rad, the angle full steer gives at this speed
   float engineRpm = 0.0f;     // smoothed, between idle and max
   float rawEngineRpm = 0.0f;  // wheel speed through the current gear, unclamped
   float brakeTorque = 0.0f;   // Nm per wheel this step

@@ -18,8 +18,16 @@ float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 
 void VehicleEngine::Reset() { *this = VehicleEngine{}; }
 
+float SteerLock(const VehicleTuning& t, float forwardSpeed, float wheelbase) {
+  const float full = std::isfinite(t.maxSteerAngle) ? std::max(t.maxSteerAngle, 0.0f) : 0.0f;
+  const float v = std::isfinite(forwardSpeed) ? std::abs(forwardSpeed) : 0.0f;
+  if (!(t.cornerAccel > 0.0f) || !std::isfinite(t.cornerAccel) || !(wheelbase > 0.0f) || v < 0.1f) return full;
+  // A turn of radius R = wheelbase / tan(angle) at speed v asks for v² / R.
+  return std::min(full, std::atan(t.cornerAccel * wheelbase / (v * v)));
+}
+
 DriveOutput VehicleEngine::Update(const VehicleInputs& in, const VehicleTuning& t,
-                                  float forwardSpeed, float wheelRadius, float dt) {
+                                  float forwardSpeed, float wheelRadius, float dt, float wheelbase) {
   const float throttle = Clamp01(in.throttle);
   const float brake = Clamp01(in.brake);
   const float steering = std::isfinite(in.steering) ? std::clamp(in.steering, -1.0f, 1.0f) : 0.0f;
@@ -71,7 +79,7 @@ DriveOutput VehicleEngine::Update(const VehicleInputs& in, const VehicleTuning& 
   out.driveForce = in.reverse ? -drive : drive;
   out.brakeTorque = brake * std::max(t.brakeTorque, 0.0f);
 
-  const float target = steering * std::max(t.maxSteerAngle, 0.0f);
+  const float target = steering * SteerLock(t, forwardSpeed, wheelbase);
   if (t.steerSpeed > 0.0f && std::isfinite(t.steerSpeed)) {
     const float step = t.steerSpeed * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -step, step);

@@ -10,8 +10,12 @@ namespace eng::phys {
 // Live-tunable; a driving-behaviour preset is one of these.
 struct VehicleTuning {
   float tractionScale = 1.0f;        // multiplies every wheel's friction slip
-  float maxSteerAngle = 0.6f;        // rad
+  float maxSteerAngle = 0.6f;        // rad, full lock at a crawl
   float steerSpeed = 2.5f;           // rad/s the wheels turn toward the input
+  // Sideways acceleration (m/s²) full steer asks for at speed: the lock falls
+  // with speed so a full-lock turn stays a turn the tyres and the trolley
+  // hold. 0 keeps full lock at every speed.
+  float cornerAccel = 5.0f;
   float topSpeedKmh = 35.0f;
   float reverseTopSpeedKmh = 12.0f;
   float engineTorque = 180.0f;       // Nm at the engine
@@ -39,12 +43,16 @@ struct DriveOutput {
   float steerAngle = 0.0f;   // rad, same sign as VehicleInputs::steering
 };
 
+// The wheel angle (rad) full steer gives at `forwardSpeed` (m/s) for a car
+// with this wheelbase (m; 0: unknown, full lock).
+float SteerLock(const VehicleTuning& tuning, float forwardSpeed, float wheelbase);
+
 class VehicleEngine {
  public:
   // `forwardSpeed` is signed m/s along the chassis; `wheelRadius` is the drive
-  // wheels' radius in metres.
+  // wheels' radius in metres; `wheelbase` the distance between the axles.
   DriveOutput Update(const VehicleInputs& inputs, const VehicleTuning& tuning, float forwardSpeed,
-                     float wheelRadius, float dt);
+                     float wheelRadius, float dt, float wheelbase = 0.0f);
   void Reset();
 
   int Gear() const { return gear_; }  // 1..n forward, -1 in reverse

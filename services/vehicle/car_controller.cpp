@@ -68,10 +68,16 @@ void CarController::Create() {
     wd.steer = w.steer;
     wd.drive = w.drive;
     wd.frictionSlip = 10.5f;
+    // Close to critically damped: the body settles after a bump or a drop
+    // onto its spot instead of bouncing on its tyres.
+    wd.dampingCompression = 4.5f;
+    wd.dampingRelaxation = 6.f;
     desc.wheels.push_back(wd);
   }
   vehicle_ = sys.world().CreateVehicle(body_->EnsureBody(), desc);
 }
+
+void CarController::Awake() { baseTuning_ = tuning; }
 
 void CarController::Start() { Create(); }
 
@@ -125,7 +131,10 @@ void CarController::ReleaseDriver(const eng::Component* driver) {
 
 bool CarController::HasDriver() const { return driver_ && driverSeat_; }
 
-float CarController::SteerLock() const { return std::max(tuning.maxSteerAngle, 0.f); }
+float CarController::SteerLock() const {
+  const eng::phys::VehicleState* s = State();
+  return s && s->steerLock > 0.f ? s->steerLock : std::max(tuning.maxSteerAngle, 0.f);
+}
 
 void CarController::FixedUpdate() {
   eng::phys::Vehicle* v = vehicle();

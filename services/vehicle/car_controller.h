@@ -51,6 +51,8 @@ class CarController : public eng::Component {
 
   void SetCanControl(bool v);
   void SetTuning(const eng::phys::VehicleTuning& t);
+  // The vehicle's own tuning, as built: driving behaviours start from it.
+  const eng::phys::VehicleTuning& baseTuning() const { return baseTuning_; }
   const eng::phys::VehicleState* State() const;
   eng::phys::Vehicle* vehicle() const;
   // After a teleport: forget suspension, steering and gearbox state.
@@ -64,6 +66,7 @@ class CarController : public eng::Component {
   // Wheel angle (rad) that full steer gives at the current speed.
   float SteerLock() const;
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -79,6 +82,7 @@ class CarController : public eng::Component {
   void Create();
   eng::phys::VehicleId vehicle_;
   eng::Ref<eng::Rigidbody> body_;
+  eng::phys::VehicleTuning baseTuning_;
   eng::Ref<eng::Component> driver_;
   CarDriver* driverSeat_ = nullptr;
 };

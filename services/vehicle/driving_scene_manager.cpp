@@ -31,6 +31,25 @@ const std::vector<DrivingBehavior>& DrivingBehaviors() {
   return presets;
 }
 
+eng::phys::VehicleTuning BehaviorFor(const eng::phys::VehicleTuning& base, const DrivingBehavior& behavior) {
+  const eng::phys::VehicleTuning& stock = DrivingBehaviors().front().tuning;
+  eng::phys::VehicleTuning out = base;
+  auto scale = [&](float eng::phys::VehicleTuning::*f) {
+    const float s = stock.*f, p = behavior.tuning.*f;
+    if (s == p) return;
+    out.*f = s != 0.f ? base.*f * (p / s) : p;
+  };
+  for (auto f : {&eng::phys::VehicleTuning::tractionScale, &eng::phys::VehicleTuning::maxSteerAngle,
+                 &eng::phys::VehicleTuning::steerSpeed, &eng::phys::VehicleTuning::cornerAccel,
+                 &eng::phys::VehicleTuning::topSpeedKmh, &eng::phys::VehicleTuning::reverseTopSpeedKmh,
+                 &eng::phys::VehicleTuning::engineTorque, &eng::phys::VehicleTuning::brakeTorque,
+                 &eng::phys::VehicleTuning::downforce, &eng::phys::VehicleTuning::rollingResistance,
+                 &eng::phys::VehicleTuning::aeroDrag, &eng::phys::VehicleTuning::idleRpm, &eng::phys::VehicleTuning::maxRpm}) {
+    scale(f);
+  }
+  return out;
+}
+
 eng::Ref<DrivingSceneManager> DrivingSceneManager::Instance;
 
 void DrivingSceneManager::Bind(eng::TypeBuilder<DrivingSceneManager>& t) {
@@ -50,7 +69,9 @@ void DrivingSceneManager::SetBehavior(int index) {
     return;
   }
   behaviorIndex = index;
-  for (CarController* c : CarController::All()) c->SetTuning(presets[static_cast<std::size_t>(index)].tuning);
+  for (CarController* c : CarController::All()) {
+    c->SetTuning(BehaviorFor(c->baseTuning(), presets[static_cast<std::size_t>(index)]));
+  }
 }
 
 }  // namespace svc

@@ -14,8 +14,14 @@ struct DrivingBehavior {
   eng::phys::VehicleTuning tuning;
 };
 
-// 0 stock, 1 off-road, 2 heavy load, 3 sport.
+// 0 stock, 1 off-road, 2 heavy load, 3 sport. Each is given for a vehicle
+// tuned as stock (the tractor's engine); see BehaviorFor.
 const std::vector<DrivingBehavior>& DrivingBehaviors();
+
+// A behaviour on a vehicle of its own tuning: every value the behaviour
+// changes from stock changes by the same factor on `base`, so the pickup
+// truck keeps its own top speed and engine under every behaviour.
+eng::phys::VehicleTuning BehaviorFor(const eng::phys::VehicleTuning& base, const DrivingBehavior& behavior);
 
 class DrivingSceneManager : public eng::Component {
   FH_COMPONENT(DrivingSceneManager, eng::Component)

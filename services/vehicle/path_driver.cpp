@@ -248,6 +248,7 @@ DriveAxes PathDriver::Drive(const CarController& c) {
   const eng::phys::VehicleState* s = c.State();
   view.forwardSpeed = s ? s->forwardSpeed : 0.f;
   view.steerLock = c.SteerLock();
+  follower_.SetSettings(settings);
   const DriveAxes in = follower_.Step(view);
   finished = follower_.finished();
   targetSpeed = follower_.targetKmh();

@@ -45,6 +45,7 @@ struct DriverView {
 class PathFollower {
  public:
   void SetPath(std::vector<PathPoint> points, const PathDriverSettings& settings);
+  void SetSettings(const PathDriverSettings& settings) { settings_ = settings; }
   void Restart();  // back to the first point, not finished
   const std::vector<PathPoint>& points() const { return points_; }
   const PathDriverSettings& settings() const { return settings_; }
@@ -87,7 +88,8 @@ class PathDriver : public eng::Component, public CarDriver {
   float targetSpeed = 0.f;  // km/h
   float progress = 0.f;     // metres along the path
 
-  // Takes the path (and the settings as they stand) and starts from its beginning.
+  // Takes the path and starts from its beginning. `settings` are read every
+  // step, so a cruise speed can change on the way.
   void SetPath(std::vector<PathPoint> points);
   void SetPathPoints(const std::vector<eng::Vec3>& points);
   void Restart();

@@ -72,7 +72,7 @@ TEST_F(WeatherContent, AWeatherBoughtInPlayLastsForTheSceneOnly) {
   EXPECT_EQ(engine.prefs().GetInt("ChangeWeather"), 0);
 }
 
-TEST_F(WeatherContent, SkiesSetFogAndTheFarmListsItsWeatherMeshes) {
+TEST_F(WeatherContent, SkiesFogAndTheFarmsWeatherMeshes) {
   Load(kFarmingForest, 0);
   game::WeatherChange& w = Weather();
   // Every ground, road and rock mesh of the farm is listed, and every tree crown.

@@ -89,7 +89,7 @@ struct Applied {
 
 class WeatherLooks : public WeatherTest, public ::testing::WithParamInterface<Applied> {};
 
-TEST_P(WeatherLooks, SkyMaterialsFoliageAndSnowfall) {
+TEST_P(WeatherLooks, SkyMaterialsFoliageSnow) {
   const Applied& a = GetParam();
   for (int sceneValue : {0, 1}) {
     SCOPED_TRACE(sceneValue);
@@ -135,7 +135,7 @@ TEST_F(WeatherTest, SavedWeatherIsAppliedAndTheIndexMovesOn) {
   }
 }
 
-TEST_F(WeatherTest, MissingSkiesAndShortArraysAreLoggedAndTheRestApplies) {
+TEST_F(WeatherTest, MissingSkiesAndShortArraysAreLogged) {
   weather->skyboxes.clear();
   weather->Snow_Weather();
   EXPECT_EQ(LogLines("No skyboxes assigned in the array!"), 1);
@@ -170,7 +170,7 @@ TEST_F(WeatherTest, GoneRenderersAndMissingMaterialsAreSkipped) {
   EXPECT_EQ(LogLines("no rock material for the snow weather"), 1);
 }
 
-TEST_F(WeatherTest, FreeButtonsApplyCloseThePanelAndLogTheirEvent) {
+TEST_F(WeatherTest, FreeButtonsApplyAndClosePanel) {
   struct Case {
     void (GameManager::*op)();
     const char* event;
@@ -230,7 +230,7 @@ TEST_F(WeatherTest, CoinPurchaseNeedsMoreThan500) {
   }
 }
 
-TEST_F(WeatherTest, WithoutTheWeatherComponentNothingIsAppliedOrCharged) {
+TEST_F(WeatherTest, NoWeatherComponentNoCharge) {
   engine.Destroy(weather->gameObject());
   Frames(1);
   ASSERT_FALSE(WeatherChange::instance);

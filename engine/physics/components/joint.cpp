@@ -44,8 +44,8 @@ void ConfigurableJoint::Create() {
   d.axes[1] = Axis(yMotion, false, angularLimitDegrees);
   d.axes[2] = Axis(zMotion, false, angularLimitDegrees);
   d.axes[3] = Axis(angularXMotion, true, angularLimitDegrees);
-  d.axes[4] = Axis(angularYMotion, true, angularLimitDegrees);
-  d.axes[5] = Axis(angularZMotion, true, angularLimitDegrees);
+  d.axes[4] = Axis(angularYMotion, true, angularYLimitDegrees >= 0.f ? angularYLimitDegrees : angularLimitDegrees);
+  d.axes[5] = Axis(angularZMotion, true, angularZLimitDegrees >= 0.f ? angularZLimitDegrees : angularLimitDegrees);
   joint_ = sys.world().CreateJoint(d);
 }
 

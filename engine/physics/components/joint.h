@@ -16,7 +16,11 @@ class ConfigurableJoint : public Component {
   JointMotion xMotion = JointMotion::Locked, yMotion = JointMotion::Locked, zMotion = JointMotion::Locked;
   JointMotion angularXMotion = JointMotion::Free, angularYMotion = JointMotion::Free,
               angularZMotion = JointMotion::Locked;
-  float angularLimitDegrees = 45.f;  // for Limited angular axes
+  // Limits of the Limited angular axes, degrees either way: X's, and Y's and
+  // Z's unless they are given their own (a value below 0 takes X's).
+  float angularLimitDegrees = 45.f;
+  float angularYLimitDegrees = -1.f;
+  float angularZLimitDegrees = -1.f;
 
   void SetConnectedBody(Rigidbody* body);
 

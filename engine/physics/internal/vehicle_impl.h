@@ -28,6 +28,7 @@ class WheelRaycaster : public btVehicleRaycaster {
   WorldImpl& world_;
   uint32_t slot_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<uint32_t> hitched_;  // body slots jointed to the chassis
 };
 
 }  // namespace eng::phys::internal

@@ -99,6 +99,44 @@ TEST(VehicleEngine, SteeringTurnsAtTheSteerSpeedUpToTheMaximum) {
   EXPECT_NEAR(engine.SteerAngle(), 0.0f, 1e-6f);
 }
 
+TEST(VehicleEngine, SteeringLockFallsWithSpeed) {
+  VehicleTuning t;
+  t.maxSteerAngle = 0.5f;
+  t.cornerAccel = 5.0f;
+  const float wheelbase = 2.2f;
+  EXPECT_FLOAT_EQ(SteerLock(t, 0.0f, wheelbase), 0.5f) << "full lock at a standstill";
+  EXPECT_FLOAT_EQ(SteerLock(t, 5.0f / 3.6f, wheelbase), 0.5f) << "and at a crawl";
+  float last = 0.5f;
+  EXPECT_FLOAT_EQ(SteerLock(t, 15.0f / 3.6f, wheelbase), 0.5f) << "and still at 15 km/h for this car";
+  for (float kmh : {20.0f, 30.0f, 45.0f, 60.0f}) {
+    const float v = kmh / 3.6f;
+    const float lock = SteerLock(t, v, wheelbase);
+    EXPECT_LT(lock, last) << kmh << " km/h";
+    // A turn at that lock asks for no more than cornerAccel.
+    EXPECT_NEAR(v * v * std::tan(lock) / wheelbase, 5.0f, 1e-3f) << kmh << " km/h";
+    EXPECT_FLOAT_EQ(SteerLock(t, -v, wheelbase), lock) << "the same backwards";
+    last = lock;
+  }
+  EXPECT_LT(SteerLock(t, 35.0f / 3.6f, wheelbase), 0.3f * t.maxSteerAngle) << "a fraction at a tractor's top speed";
+  t.cornerAccel = 0.0f;
+  EXPECT_FLOAT_EQ(SteerLock(t, 20.0f, wheelbase), 0.5f) << "0 keeps full lock";
+  t.cornerAccel = 5.0f;
+  EXPECT_FLOAT_EQ(SteerLock(t, 20.0f, 0.0f), 0.5f) << "no wheelbase known: full lock";
+  EXPECT_FLOAT_EQ(SteerLock(t, NAN, wheelbase), 0.5f);
+
+  // The engine model steers toward the lock of the moment, and back smoothly.
+  VehicleEngine engine;
+  VehicleInputs in;
+  in.steering = 1.0f;
+  for (int i = 0; i < 50; ++i) engine.Update(in, t, 30.0f / 3.6f, kWheelRadius, kStep, wheelbase);
+  EXPECT_NEAR(engine.SteerAngle(), SteerLock(t, 30.0f / 3.6f, wheelbase), 1e-5f);
+  in.steering = 0.0f;
+  engine.Update(in, t, 30.0f / 3.6f, kWheelRadius, kStep, wheelbase);
+  EXPECT_GT(engine.SteerAngle(), 0.0f) << "it returns at the steer speed, not at once";
+  for (int i = 0; i < 50; ++i) engine.Update(in, t, 30.0f / 3.6f, kWheelRadius, kStep, wheelbase);
+  EXPECT_FLOAT_EQ(engine.SteerAngle(), 0.0f);
+}
+
 // --- on the ground --------------------------------------------------------------
 
 // A 2 t tractor-sized car (2 x 1.5 x 4 m, wheelbase 2.6 m) facing +Z on a
@@ -263,7 +301,11 @@ TEST_F(Tractor, PullsAHitchedTrailerAndTheTrailerTracksIt) {
   const glm::vec3 cart2 = scene.world.GetPose(trailer).position;
   EXPECT_GT(cart2.z, -150.0f + 100.0f) << "the trailer came along";
   EXPECT_NEAR(glm::length(car - cart2), 4.37f, 0.1f);
-  // A gentle turn with the trailer keeps the car near its geometric circle.
+  // A gentle turn with the trailer keeps the car near its geometric circle
+  // (full lock at every speed here: this measures the tyres, not the lock).
+  VehicleTuning t = car_->Tuning();
+  t.cornerAccel = 0.0f;
+  car_->SetTuning(t);
   Drive(0.5f, 0.0f, 0.1f, 5.0f);
   const float omega = scene.world.GetAngularVelocity(body).y;
   const float radius = glm::length(scene.world.GetLinearVelocity(body)) / std::abs(omega);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 #include "services/vehicle/trailer.h"
 #include "tests/services/vehicle/test_ground_fixture.h"
@@ -101,6 +102,7 @@ struct GroundPath {
   double seconds;     // to get there and stop
   bool trolley;       // hitched, or left parked out of the way
 };
+void PrintTo(const GroundPath& c, std::ostream* os) { *os << c.name; }
 
 float DistanceToPath(eng::Vec3 p, const std::vector<eng::Vec3>& path) {
   float best = 1e9f;
