@@ -23,6 +23,8 @@ void MaxAdsManager::ShowRewardedVideo(std::function<void()> /*reward*/) {
 
 void TimerChecker::Bind(eng::TypeBuilder<TimerChecker>& t) {
   t.singleton(&TimerChecker::Instance)
+      .field("AdsTimer", &TimerChecker::AdsTimer)
+      .field("GamePlayAdInterval", &TimerChecker::GamePlayAdInterval)
       .field("CanHideAllAds", &TimerChecker::CanHideAllAds)
       .field("CanHideMenuAds", &TimerChecker::CanHideMenuAds);
 }

@@ -27,6 +27,8 @@ class MaxAdsManager : public eng::Component {
 class TimerChecker : public eng::Component {
   FH_COMPONENT(TimerChecker, eng::Component)
  public:
+  float AdsTimer = 30.f;            // seconds; remote "Min_Ads_Interval"
+  float GamePlayAdInterval = 30.f;  // seconds; remote "Forced_Ads_Interval"
   static eng::Ref<TimerChecker> Instance;
   bool CanHideAllAds = false;
   bool CanHideMenuAds = false;
