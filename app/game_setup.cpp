@@ -10,6 +10,7 @@
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/process_state.h"
 #include "engine/physics/components/physics_system.h"
 #include "engine/render/model/render_model.h"
 #include "engine/tween/tween.h"
@@ -30,6 +31,22 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
+}
+
+eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,
+                          std::unique_ptr<eng::audio::AudioBackend> audio) {
+  // A write already handed to the writer finishes (its file replace is atomic
+  // either way); what was not handed over yet is lost, as in a kill.
+  if (engine) engine->prefs().WaitForWrites();
+  const bool unsaved = engine && engine->prefs().dirty();
+  engine.reset();
+  eng::ResetProcessState();
+  engine = std::make_unique<eng::Engine>(MakeEngineConfig(opt));
+  SetUpGame(*engine, opt, std::move(audio));
+  eng::LogInfo(unsaved ? "Relaunched; the preference changes that were never saved are lost"
+                       : "Relaunched from the saved state");
+  if (!opt.scene.empty()) engine->scenes().Load(opt.scene);
+  return *engine;
 }
 
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {

@@ -1,10 +1,11 @@
 // farmhaul: the game. With --headless it runs the same game with no window,
 // GL or audio device, on fixed frames of 1/60 s, optionally playing a
-// scenario script.
+// scenario script (docs/scenarios.md).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,28 +17,34 @@
 namespace {
 
 int RunHeadless(const app::Options& opt) {
-  eng::Engine engine(app::MakeEngineConfig(opt));
-  app::SetUpGame(engine, opt);
-  // --realtime sleeps out the rest of each 1/60 s, so a kill lands at a moment of
+  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+  app::SetUpGame(*engine, opt);
+  // --realtime sleeps out the rest of each frame, so a kill lands at a moment of
   // play as it would in the window.
   using Clock = std::chrono::steady_clock;
   Clock::time_point next = Clock::now();
-  auto frame = [&engine, &next, realtime = opt.realtime] {
-    engine.Frame(1.0 / 60.0);
+  auto frame = [&engine, &next, realtime = opt.realtime](double dt) {
+    engine->Frame(dt);
     if (!realtime) {
       // Frames come far faster than a disk writes; letting a background write
       // finish before the next frame keeps scripted runs the same every time.
-      engine.prefs().WaitForWrites();
+      engine->prefs().WaitForWrites();
       return;
     }
-    next += std::chrono::microseconds(16667);
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
     std::this_thread::sleep_until(next);
   };
-  app::ScriptRunner runner(engine, frame);
-  app::AddScriptCommands(runner, engine);
+  app::ScriptRunner runner(*engine, frame);
+  app::AddScriptCommands(runner, *engine);
+  runner.SetRelaunch([&]() -> eng::Engine& {
+    app::RelaunchGame(engine, opt);
+    if (!opt.scene.empty()) frame(app::ScriptRunner::kFrameSeconds);
+    next = Clock::now();
+    return *engine;
+  });
 
   if (!opt.scene.empty()) {
-    if (!engine.scenes().Load(opt.scene)) return 2;
+    if (!engine->scenes().Load(opt.scene)) return 2;
     runner.StepFrames(1);
   }
   int status = 0;
@@ -45,15 +52,15 @@ int RunHeadless(const app::Options& opt) {
     status = runner.RunFile(opt.script) ? 0 : 1;
   } else {
     if (opt.scene.empty()) {
-      engine.scenes().Load(0);
+      engine->scenes().Load(0);
       runner.StepFrames(1);
     }
     const long long frames = static_cast<long long>(opt.seconds * 60.0 + 0.5);
-    for (long long i = 0; i < frames && !engine.app().quitRequested(); ++i) runner.StepFrames(1);
+    for (long long i = 0; i < frames && !engine->app().quitRequested(); ++i) runner.StepFrames(1);
     std::fprintf(stderr, "headless run ended after %lld frames in scene '%s'\n",
-                 static_cast<long long>(runner.framesRun()), engine.scenes().active().name.c_str());
+                 static_cast<long long>(runner.framesRun()), engine->scenes().active().name.c_str());
   }
-  engine.app().NotifyQuit();
+  engine->app().NotifyQuit();
   eng::log::Flush();
   return status;
 }

@@ -1,10 +1,12 @@
 #include "content/engine_test_scene.h"
+#include "engine/core/process_state.h"
 
 #include "engine/ui/ui_builder.h"
 
 namespace content {
 
 eng::Ref<TestCounter> TestCounter::Instance;
+FH_ON_PROCESS_RESET(TestCounter) { TestCounter::Instance.reset(); }
 
 void TestCounter::Bind(eng::TypeBuilder<TestCounter>& t) {
   t.singleton(&TestCounter::Instance)

@@ -54,7 +54,7 @@ int RunWindowed(const Options& opt) {
   config.vsync = !opt.offscreen;
   auto session = frontend::Session::Create(opt, config);
   if (!session) return 1;
-  eng::Engine& engine = session->engine();
+  eng::Engine& engine = session->engine();  // until an `app restart` replaces it
   const bool fixedSteps = opt.offscreen || !opt.script.empty();
   ScreenshotPlan plan{opt.screenshot, opt.screenshotAfter, false};
   bool shotFailed = false;
@@ -64,21 +64,26 @@ int RunWindowed(const Options& opt) {
     session->Frame(dt);
     elapsed += dt;
     if (!MaybeShoot(*session, plan, elapsed)) shotFailed = true;
-    ShootOnRequest(*session, engine);
+    ShootOnRequest(*session, session->engine());
   };
-  ScriptRunner runner(engine, [&] {
+  ScriptRunner runner(engine, [&](double dt) {
     // A script cannot be stopped between its own frames: closing the window ends
     // the command that is running, and with it the script.
     if (session->closeRequested()) throw std::runtime_error("the window was closed");
-    step(kFixedStep);
+    step(dt);
   });
   AddScriptCommands(runner, engine);
   frontend::AddFrontEndCommands(runner, *session);
+  runner.SetRelaunch([&]() -> eng::Engine& {
+    eng::Engine& fresh = session->RelaunchGame();
+    if (!opt.scene.empty()) step(kFixedStep);
+    return fresh;
+  });
 
   if (!opt.scene.empty()) {
-    if (!engine.scenes().Load(opt.scene)) return 2;
+    if (!session->engine().scenes().Load(opt.scene)) return 2;
   } else if (opt.script.empty()) {
-    engine.scenes().Load(0);
+    session->engine().scenes().Load(0);
   }
   if (!opt.scene.empty() || opt.script.empty()) runner.StepFrames(1);
 
@@ -88,14 +93,14 @@ int RunWindowed(const Options& opt) {
   } else if (fixedSteps) {
     // Offscreen: --screenshot ends the run at its time, else --seconds does.
     const double end = !plan.file.empty() ? plan.after : opt.seconds;
-    while (elapsed + 1e-9 < end && !engine.app().quitRequested()) runner.StepFrames(1);
+    while (elapsed + 1e-9 < end && !session->engine().app().quitRequested()) runner.StepFrames(1);
     std::fprintf(stderr, "offscreen run ended after %lld frames in scene '%s'\n",
-                 static_cast<long long>(runner.framesRun()), engine.scenes().active().name.c_str());
+                 static_cast<long long>(runner.framesRun()), session->engine().scenes().active().name.c_str());
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool paced = SDL_GL_GetSwapInterval() == 0;  // no vsync: keep to about 60 frames a second
-    while (!session->closeRequested() && !engine.app().quitRequested()) {
+    while (!session->closeRequested() && !session->engine().app().quitRequested()) {
       const uint64_t now = SDL_GetPerformanceCounter();
       const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep);
       last = now;
@@ -112,7 +117,7 @@ int RunWindowed(const Options& opt) {
     plan.done = true;
     shotFailed = !session->SaveScreenshot(plan.file);
   }
-  engine.app().NotifyQuit();
+  session->engine().app().NotifyQuit();
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
   return status;

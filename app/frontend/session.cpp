@@ -20,6 +20,14 @@ double NowMs() {
   return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+std::unique_ptr<eng::audio::AudioBackend> MakeMixer(const SessionConfig& config) {
+  if (!config.sound) return nullptr;
+  // Offscreen runs are for machines and screenshots: silent unless a driver was chosen.
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  if (config.offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  return eng::audio::SdlMixerBackend::Create();
+}
+
 }  // namespace
 
 Session::SdlShutdown::~SdlShutdown() { SDL_Quit(); }
@@ -68,13 +76,9 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
   s->startup_.renderer = NowMs() - s->createStart_;
 
-  std::unique_ptr<eng::audio::AudioBackend> mixer;
-  if (config.sound) {
-    // Offscreen runs are for machines and screenshots: silent unless a driver was chosen.
-    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
-    if (config.offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    mixer = eng::audio::SdlMixerBackend::Create();
-  }
+  s->options_ = options;
+  s->config_ = config;
+  std::unique_ptr<eng::audio::AudioBackend> mixer = MakeMixer(config);
   s->startup_.sound = NowMs() - s->createStart_;
 
   s->engine_ = std::make_unique<eng::Engine>(engineConfig);
@@ -84,6 +88,15 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   eng::ui::UiSystem::Of(*s->engine_).SetScreenSize(static_cast<float>(s->size_.x), static_cast<float>(s->size_.y));
   s->startup_.game = NowMs() - s->createStart_;
   return s;
+}
+
+eng::Engine& Session::RelaunchGame() {
+  input_.reset();
+  engine_.reset();  // the old mixer closes before the new one opens
+  app::RelaunchGame(engine_, options_, MakeMixer(config_));
+  input_ = std::make_unique<WindowInput>(*engine_, context_->Window());
+  eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size_.x), static_cast<float>(size_.y));
+  return *engine_;
 }
 
 void Session::Frame(double dt) {

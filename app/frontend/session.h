@@ -63,6 +63,10 @@ class Session {
   UiDrawer& uiDrawer() { return *ui_; }
   SceneDrawer& sceneDrawer() { return *scene_; }
 
+  // `app restart`: the game dropped and started again from the data folder, with a
+  // new mixer, in the same window (see app::RelaunchGame).
+  eng::Engine& RelaunchGame();
+
   // Window events, then one engine frame of `dt` seconds, rendered and shown.
   void Frame(double dt);
   // Renders what the game holds now without advancing it (a screenshot taken right
@@ -93,6 +97,8 @@ class Session {
   std::unique_ptr<UiDrawer> ui_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
+  Options options_;
+  SessionConfig config_;
   glm::ivec2 size_{0};
   int64_t framesRendered_ = 0;
   int msaaSamples_ = 0;  // still to turn on at the first 3D frame

@@ -1,6 +1,6 @@
 #pragma once
 // The UI layer of a frame, drawn from eng::ui::ForEachVisible in the look of
-// ART.md: rounded images with sprites and fills, outlined texts (wrapped to their
+// docs/art.md: rounded images with sprites and fills, outlined texts (wrapped to their
 // rectangle), buttons with a darker bottom edge that drop when pressed, soft card
 // shadows, clipped scroll views and a blinking caret in a focused field. Also the
 // on-screen arrow towards the first target indicator.

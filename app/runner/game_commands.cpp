@@ -1,7 +1,9 @@
 #include "app/runner/game_commands.h"
 
 #include <cmath>
+#include <vector>
 
+#include "app/runner/numbers.h"
 #include "app/runner/script_runner.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
@@ -43,32 +45,38 @@ void AddGameCommands(ScriptRunner& runner, eng::Engine& /*engine*/) {
   runner.AddCommand("drive", [](ScriptContext& ctx) {
     if (ctx.words.size() < 4) return CommandResult::Fail("usage: drive THROTTLE STEER SECONDS");
     std::string error;
-    auto throttle = ctx.runner.ParseArgument(eng::ValueKind::Float, ctx.words[1], &error);
-    auto steer = ctx.runner.ParseArgument(eng::ValueKind::Float, ctx.words[2], &error);
-    auto seconds = ctx.runner.ParseArgument(eng::ValueKind::Float, ctx.words[3], &error);
-    if (!throttle || !steer || !seconds) return CommandResult::Fail(error);
-    if (std::fabs(throttle->AsFloat()) > 1.f || std::fabs(steer->AsFloat()) > 1.f || seconds->AsFloat() < 0.f) {
-      return CommandResult::Fail("throttle and steer go from -1 to 1, seconds from 0");
-    }
+    auto throttle = ParseDecimal(ctx.words[1], -1, 1, &error);
+    if (!throttle) return CommandResult::Fail(Cat("throttle ", error));
+    auto steer = ParseDecimal(ctx.words[2], -1, 1, &error);
+    if (!steer) return CommandResult::Fail(Cat("steer ", error));
+    auto frames = ctx.runner.ParseSecondsAsFrames(ctx.words[3], &error);
+    if (!frames) return CommandResult::Fail(Cat("seconds ", error));
     svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
-    in.throttle = throttle->AsFloat();
-    in.steer = steer->AsFloat();
+    in.throttle = static_cast<float>(*throttle);
+    in.steer = static_cast<float>(*steer);
     in.brake = 0.f;
-    ctx.runner.StepFrames(std::llround(static_cast<double>(seconds->AsFloat()) * 60.0));
-    in = svc::DriveAxes{};
+    // Let go even when the frames end early (a spent frame budget, a closed window).
+    struct LetGo {
+      svc::DriveAxes& in;
+      ~LetGo() { in = svc::DriveAxes{}; }
+    } letGo{in};
+    ctx.runner.StepFrames(*frames);
     return CommandResult::Ok();
   });
 
   runner.AddCommand("brake", [](ScriptContext& ctx) {
     if (ctx.words.size() < 2) return CommandResult::Fail("usage: brake SECONDS");
     std::string error;
-    auto seconds = ctx.runner.ParseArgument(eng::ValueKind::Float, ctx.words[1], &error);
-    if (!seconds || seconds->AsFloat() < 0.f) return CommandResult::Fail(seconds ? "seconds must not be negative" : error);
+    auto frames = ctx.runner.ParseSecondsAsFrames(ctx.words[1], &error);
+    if (!frames) return CommandResult::Fail(Cat("seconds ", error));
     svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
     in = svc::DriveAxes{};
     in.brake = 1.f;
-    ctx.runner.StepFrames(std::llround(static_cast<double>(seconds->AsFloat()) * 60.0));
-    in = svc::DriveAxes{};
+    struct LetGo {
+      svc::DriveAxes& in;
+      ~LetGo() { in = svc::DriveAxes{}; }
+    } letGo{in};
+    ctx.runner.StepFrames(*frames);
     return CommandResult::Ok();
   });
 
@@ -114,6 +122,72 @@ void AddGameCommands(ScriptRunner& runner, eng::Engine& /*engine*/) {
       if (e.kind == eng::audio::RecordingBackend::Event::Kind::Start && e.clip == ctx.words[3]) ++found;
     }
     if (found != n->AsInt()) return CommandResult::Fail(Cat("it started ", found, " times"));
+    return CommandResult::Ok();
+  });
+
+  // The starts of the players on one object, with the volume and mute in force
+  // at each: the latest (or the K-th, from 0; negative counts from the end)
+  // meets every condition that follows.
+  runner.AddCommand("expect soundstart", [](ScriptContext& ctx) {
+    static const char* kUsage =
+        "usage: expect soundstart PATH [K] volume V|muted|unmuted|clip NAME|oneshot|play... / "
+        "expect soundstart PATH count N";
+    if (ctx.words.size() < 4) return CommandResult::Fail(kUsage);
+    eng::AudioSystem* sys = eng::AudioSystem::Of(ctx.engine);
+    if (!sys) return CommandResult::Fail("this run has no audio system");
+    std::string error;
+    eng::GameObject* go = ctx.runner.ResolvePath(ctx.words[2], &error);
+    if (!go) return CommandResult::Fail(error);
+    std::vector<const eng::PlayerStart*> starts;
+    for (const eng::PlayerStart& s : sys->starts()) {
+      if (s.object == go->id()) starts.push_back(&s);
+    }
+    std::size_t at = 3;
+    if (ctx.words[at] == "count") {
+      if (ctx.words.size() != 5) return CommandResult::Fail(kUsage);
+      auto n = ParseWhole(ctx.words[4], 0, INT32_MAX, &error);
+      if (!n) return CommandResult::Fail(Cat("count ", error));
+      if (static_cast<long long>(starts.size()) != *n) {
+        return CommandResult::Fail(Cat("its players started ", starts.size(), " sounds"));
+      }
+      return CommandResult::Ok();
+    }
+    long long k = -1;
+    if (LooksWhole(ctx.words[at])) {
+      auto n = ParseWhole(ctx.words[at], -INT32_MAX, INT32_MAX, &error);
+      if (!n) return CommandResult::Fail(Cat("start number ", error));
+      k = *n;
+      ++at;
+    }
+    if (at >= ctx.words.size()) return CommandResult::Fail(kUsage);
+    const long long count = static_cast<long long>(starts.size());
+    const long long index = k < 0 ? count + k : k;
+    if (index < 0 || index >= count) {
+      return CommandResult::Fail(Cat("its players started ", count, " sounds, no start ", k));
+    }
+    const eng::PlayerStart& s = *starts[static_cast<std::size_t>(index)];
+    const std::string clip = s.clip ? s.clip->name : std::string();
+    const std::string found = Cat("start ", index, " of ", count, ": clip ", clip, s.oneShot ? " (one-shot)" : " (play)",
+                                  ", volume ", s.volume, s.muted ? ", muted" : ", not muted");
+    while (at < ctx.words.size()) {
+      const std::string& what = ctx.words[at++];
+      if (what == "muted" || what == "unmuted") {
+        if (s.muted != (what == "muted")) return CommandResult::Fail(found);
+      } else if (what == "oneshot" || what == "play") {
+        if (s.oneShot != (what == "oneshot")) return CommandResult::Fail(found);
+      } else if ((what == "volume" || what == "clip") && at < ctx.words.size()) {
+        const std::string& value = ctx.words[at++];
+        if (what == "clip") {
+          if (clip != value) return CommandResult::Fail(found);
+        } else {
+          auto v = ParseDecimal(value, 0, 1, &error);
+          if (!v) return CommandResult::Fail(Cat("volume ", error));
+          if (std::fabs(s.volume - static_cast<float>(*v)) > 1e-4f) return CommandResult::Fail(found);
+        }
+      } else {
+        return CommandResult::Fail(Cat("unknown condition '", what, "'; ", kUsage));
+      }
+    }
     return CommandResult::Ok();
   });
 

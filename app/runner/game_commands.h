@@ -9,8 +9,13 @@
 //       steer -1..1) for SECONDS, then lets go.
 //   expect playing PATH / expect silent PATH
 //       the audio player at PATH is (not) playing.
+//   expect soundstart PATH [K] volume V|muted|unmuted|clip NAME|oneshot|play...
+//   expect soundstart PATH count N
+//       the starts of the players on PATH, with the volume and mute in force
+//       at each.
 //   expect event NAME / expect eventcount N NAME
 //       an analytics event was logged by that name (N times).
+// The whole language: docs/scenarios.md.
 namespace eng {
 class Engine;
 }

@@ -1,11 +1,13 @@
 #include "app/runner/script_runner.h"
 
-#include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
+#include "app/runner/numbers.h"
 #include "engine/core/type_builder.h"
 
 namespace app {
@@ -15,6 +17,9 @@ namespace {
 // with a clear answer instead of passing silently.
 const char* const kLaterCommands[] = {"ads", "screenshot"};
 
+// Commands whose second word picks a variant ("expect text", "set pref", "write hex").
+const char* const kTwoWordCommands[] = {"expect", "set", "app", "ads", "write"};
+
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
@@ -22,19 +27,10 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool ParseInt(std::string_view s, long long& out) {
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloat(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  std::string copy(s);
-  char* end = nullptr;
-  out = std::strtod(copy.c_str(), &end);
-  return end == copy.c_str() + copy.size() && std::isfinite(out);
+std::optional<std::size_t> ParseIndex(std::string_view s, std::string* error) {
+  auto n = ParseWhole(s, 0, INT32_MAX, error);
+  if (!n) return std::nullopt;
+  return static_cast<std::size_t>(*n);
 }
 
 std::string DescribeObject(const eng::GameObject* go) {
@@ -42,6 +38,26 @@ std::string DescribeObject(const eng::GameObject* go) {
   std::string path = go->name();
   for (const eng::GameObject* p = go->parent(); p; p = p->parent()) path = p->name() + "/" + path;
   return path;
+}
+
+// The position of the last `c` outside brackets, or npos.
+std::size_t FindOutsideBrackets(std::string_view s, char c) {
+  std::size_t found = std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '[') ++depth;
+    if (s[i] == ']') --depth;
+    if (s[i] == c && depth == 0) found = i;
+  }
+  return found;
+}
+
+int ClampedSize(std::size_t n) { return n > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(n); }
+
+std::string RecordFieldNames(const eng::FieldInfo& f) {
+  std::string names;
+  for (const auto& r : f.recordFields) names += (names.empty() ? "" : ", ") + r.name;
+  return names;
 }
 
 }  // namespace
@@ -74,18 +90,29 @@ std::string ScriptContext::RestAfter(std::size_t n) const {
   return out;
 }
 
-ScriptRunner::ScriptRunner(eng::Engine& engine, std::function<void()> frame) : engine_(engine), frame_(std::move(frame)) {
+ScriptRunner::ScriptRunner(eng::Engine& engine, std::function<void(double)> frame)
+    : engine_(&engine), frame_(std::move(frame)) {
   AddBuiltins();
 }
 
 void ScriptRunner::AddCommand(std::string name, CommandHandler handler) { commands_[std::move(name)] = std::move(handler); }
 bool ScriptRunner::HasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
 
-void ScriptRunner::StepFrames(int64_t n) {
+void ScriptRunner::StepFrames(int64_t n, double dt) {
+  if (frameBudget_ > 0 && n > frameBudget_ - framesRun_) {
+    throw std::runtime_error(eng::Cat("this run may take ", frameBudget_, " frames in all; ", framesRun_,
+                                      " have run and this command asks for ", n, " more"));
+  }
   for (int64_t i = 0; i < n; ++i) {
-    frame_();
+    frame_(dt);
     ++framesRun_;
   }
+}
+
+bool ScriptRunner::Relaunch() {
+  if (!relaunch_) return false;
+  engine_ = &relaunch_();
+  return true;
 }
 
 bool ScriptRunner::RunFile(const std::filesystem::path& file) {
@@ -104,12 +131,26 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
   int lineNo = 0;
   int commands = 0;
   std::size_t pos = 0;
+  const auto fail = [&](std::string_view line, const std::string& message) {
+    lastError_ = eng::Cat(Printable(sourceName), ":", lineNo, ": ", Printable(Trim(line)), "\n  ", Printable(message));
+    if (!quiet_) {
+      std::fprintf(stderr, "FAIL %s\n", lastError_.c_str());
+      std::fflush(stderr);
+    }
+    return false;
+  };
   while (pos <= text.size()) {
     std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view raw = text.substr(pos, nl - pos);
     pos = nl + 1;
     ++lineNo;
+    // A NUL byte means nothing in a script (and would cut the line short in
+    // any C string the line reaches): refuse it with its column.
+    if (const std::size_t nul = raw.find('\0'); nul != std::string_view::npos) {
+      return fail(raw, eng::Cat("the line holds a NUL byte at column ", nul + 1,
+                                " (a `write` text writes one as \\0)"));
+    }
     // '#' starts a comment only at the start of a line or after a space, so
     // "Coin_Script#0" stays a path.
     std::string line(raw);
@@ -123,31 +164,29 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
       if (nl == text.size()) break;
       continue;
     }
-    ScriptContext ctx{*this, engine_, SplitWords(line), {}, lineNo};
+    ScriptContext ctx{*this, *engine_, SplitWords(line), {}, lineNo};
     const std::size_t start = line.find_first_not_of(" \t");
     const std::size_t afterWord = line.find_first_of(" \t", start);
     ctx.rest = afterWord == std::string::npos ? std::string() : line.substr(afterWord + 1);
     while (!ctx.rest.empty() && ctx.rest.back() == '\r') ctx.rest.pop_back();
     CommandResult r = Execute(ctx);
     ++commands;
-    if (!r.ok) {
-      lastError_ = eng::Cat(sourceName, ":", lineNo, ": ", Trim(line), "\n  ", r.message);
-      std::fprintf(stderr, "FAIL %s\n", lastError_.c_str());
-      std::fflush(stderr);
-      return false;
-    }
+    if (!r.ok) return fail(line, r.message);
     if (nl == text.size()) break;
   }
-  std::fprintf(stderr, "PASS %.*s (%d commands, %lld frames)\n", static_cast<int>(sourceName.size()), sourceName.data(),
-               commands, static_cast<long long>(framesRun_));
+  if (!quiet_) {
+    std::fprintf(stderr, "PASS %s (%d commands, %lld frames)\n", Printable(sourceName).c_str(), commands,
+                 static_cast<long long>(framesRun_));
+  }
   return true;
 }
 
 CommandResult ScriptRunner::Execute(ScriptContext& ctx) {
   const std::string& cmd = ctx.words[0];
   std::string key = cmd;
-  // Two-word commands ("expect text", "set pref", "app pause") dispatch on both words.
-  if ((cmd == "expect" || cmd == "set" || cmd == "app" || cmd == "ads") && ctx.words.size() >= 2) {
+  bool twoWord = false;
+  for (const char* c : kTwoWordCommands) twoWord = twoWord || cmd == c;
+  if (twoWord && ctx.words.size() >= 2) {
     const std::string two = cmd + " " + ctx.words[1];
     if (commands_.count(two)) key = two;
   }
@@ -176,7 +215,7 @@ eng::Component* ScriptRunner::FindComponent(std::string_view typeName, std::stri
   if (const eng::TypeInfo* t = eng::types::Find(typeName)) {
     if (eng::Component* c = t->Instance()) return c;
   }
-  auto active = engine_.FindComponentsByTypeName(typeName, false);
+  auto active = engine_->FindComponentsByTypeName(typeName, false);
   if (!active.empty()) return active.front();
   if (error) {
     *error = eng::types::Find(typeName) ? eng::Cat("no active ", typeName, " in the scene")
@@ -185,66 +224,270 @@ eng::Component* ScriptRunner::FindComponent(std::string_view typeName, std::stri
   return nullptr;
 }
 
+eng::Component* ScriptRunner::ResolveComponent(std::string_view target, std::string* error) {
+  if (const std::size_t colon = FindOutsideBrackets(target, ':'); colon != std::string_view::npos) {
+    const std::string_view typeName = target.substr(colon + 1);
+    eng::GameObject* go = ResolvePath(target.substr(0, colon), error);
+    if (!go) return nullptr;
+    if (typeName.empty()) {
+      *error = eng::Cat("'", target, "' names no component after ':'");
+      return nullptr;
+    }
+    eng::Component* c = go->GetComponentByTypeName(typeName);
+    if (!c) {
+      *error = eng::types::Find(typeName) ? eng::Cat("'", DescribeObject(go), "' has no ", typeName)
+                                          : eng::Cat("unknown component '", typeName, "'");
+    }
+    return c;
+  }
+  if (const std::size_t hash = target.find('#'); hash != std::string_view::npos) {
+    const std::string_view typeName = target.substr(0, hash);
+    auto n = ParseIndex(target.substr(hash + 1), error);
+    if (!n) {
+      *error = eng::Cat("bad instance number in '", target, "': ", *error);
+      return nullptr;
+    }
+    auto all = engine_->FindComponentsByTypeName(typeName, false);
+    if (*n >= all.size()) {
+      *error = eng::Cat("there are ", all.size(), " active ", typeName, " components, no #", *n);
+      return nullptr;
+    }
+    return all[*n];
+  }
+  return FindComponent(target, error);
+}
+
+eng::FieldKind ScriptRunner::FieldRef::kind() const {
+  if (size || wholeList()) return eng::FieldKind::Int;
+  return sub ? sub->kind : field->kind;
+}
+
+bool ScriptRunner::FieldRef::wholeList() const {
+  if (size) return false;
+  if (sub) return sub->isList && !subIndex;
+  return field->isList && !index;
+}
+
 std::optional<ScriptRunner::FieldRef> ScriptRunner::ResolveField(std::string_view ref, std::string* error) {
-  if (ref.empty() || ref.front() != '@') {
-    *error = eng::Cat("'", ref, "' is not a field reference (@Component.Field)");
-    return std::nullopt;
-  }
-  ref.remove_prefix(1);
-  const std::size_t dot = ref.find('.');
-  if (dot == std::string_view::npos) {
-    *error = eng::Cat("'@", ref, "' names no field");
-    return std::nullopt;
-  }
-  const std::string_view typeName = ref.substr(0, dot);
-  std::string_view fieldName = ref.substr(dot + 1);
-  std::optional<std::size_t> index;
-  if (const std::size_t br = fieldName.find('['); br != std::string_view::npos) {
-    if (fieldName.back() != ']') {
-      *error = eng::Cat("bad index in '@", ref, "'");
+  FieldRef out;
+  out.text = std::string(ref);
+  // The component: "@Type" or "PATH:Type", then ".Field...".
+  std::string_view rest;
+  if (!ref.empty() && ref.front() == '@' && FindOutsideBrackets(ref, ':') == std::string_view::npos) {
+    const std::size_t dot = ref.find('.');
+    if (dot == std::string_view::npos) {
+      *error = eng::Cat("'", ref, "' names no field (@Component.Field)");
       return std::nullopt;
     }
-    long long n = 0;
-    if (!ParseInt(fieldName.substr(br + 1, fieldName.size() - br - 2), n) || n < 0) {
-      *error = eng::Cat("bad index in '@", ref, "'");
+    out.component = FindComponent(ref.substr(1, dot - 1), error);
+    rest = ref.substr(dot + 1);
+  } else {
+    const std::size_t colon = FindOutsideBrackets(ref, ':');
+    if (colon == std::string_view::npos) {
+      *error = eng::Cat("'", ref, "' is not a field reference (@Component.Field or PATH:Component.Field)");
       return std::nullopt;
     }
-    index = static_cast<std::size_t>(n);
-    fieldName = fieldName.substr(0, br);
+    const std::size_t dot = ref.find('.', colon);
+    if (dot == std::string_view::npos) {
+      *error = eng::Cat("'", ref, "' names no field (PATH:Component.Field)");
+      return std::nullopt;
+    }
+    out.component = ResolveComponent(ref.substr(0, dot), error);
+    rest = ref.substr(dot + 1);
   }
-  eng::Component* c = FindComponent(typeName, error);
-  if (!c) return std::nullopt;
-  const eng::FieldInfo* f = c->type().FindField(fieldName);
-  if (!f) {
-    *error = eng::Cat(typeName, " has no field '", fieldName, "'");
+  if (!out.component) return std::nullopt;
+
+  // Up to three parts: Field[N] . Field[N] . size
+  struct Part {
+    std::string_view name;
+    std::optional<std::size_t> index;
+  };
+  std::vector<Part> parts;
+  while (true) {
+    const std::size_t dot = rest.find('.');
+    std::string_view p = rest.substr(0, dot);
+    Part part;
+    if (const std::size_t br = p.find('['); br != std::string_view::npos) {
+      if (p.back() != ']') {
+        *error = eng::Cat("bad index in '", ref, "'");
+        return std::nullopt;
+      }
+      auto n = ParseIndex(p.substr(br + 1, p.size() - br - 2), error);
+      if (!n) {
+        *error = eng::Cat("bad index in '", ref, "': ", *error);
+        return std::nullopt;
+      }
+      part.index = *n;
+      p = p.substr(0, br);
+    }
+    if (p.empty()) {
+      *error = eng::Cat("'", ref, "' has an empty field name");
+      return std::nullopt;
+    }
+    part.name = p;
+    parts.push_back(part);
+    if (dot == std::string_view::npos) break;
+    rest.remove_prefix(dot + 1);
+    if (parts.size() == 3) {
+      *error = eng::Cat("'", ref, "' goes deeper than List[N].Field.size");
+      return std::nullopt;
+    }
+  }
+
+  const std::string& typeName = out.component->type().name();
+  out.field = out.component->type().FindField(parts[0].name);
+  if (!out.field) {
+    *error = eng::Cat(typeName, " has no field '", parts[0].name, "'");
     return std::nullopt;
   }
-  if (index && !f->isList) {
-    *error = eng::Cat(typeName, ".", fieldName, " is not a list");
+  out.index = parts[0].index;
+  if (out.index && !out.field->isList) {
+    *error = eng::Cat(typeName, ".", out.field->name, " is not a list");
     return std::nullopt;
   }
-  return FieldRef{c, f, index};
+  std::size_t next = 1;
+  if (next < parts.size() && out.field->recordAt && out.index && !parts[next].index &&
+      parts[next].name == "size" && !out.field->FindRecordField("size")) {
+    *error = eng::Cat(typeName, ".", out.field->name, "[", *out.index, "] is a record, not a list");
+    return std::nullopt;
+  }
+  if (next < parts.size() && !(parts[next].name == "size" && !parts[next].index && !out.index)) {
+    // A field of a record entry.
+    if (!out.field->recordAt) {
+      *error = eng::Cat(typeName, ".", out.field->name, " holds no records with fields");
+      return std::nullopt;
+    }
+    if (!out.index) {
+      *error = eng::Cat(typeName, ".", out.field->name, " is a list: name an entry with [N] before .",
+                        parts[next].name);
+      return std::nullopt;
+    }
+    out.sub = out.field->FindRecordField(parts[next].name);
+    if (!out.sub) {
+      *error = eng::Cat("the records of ", typeName, ".", out.field->name, " have no field '", parts[next].name,
+                        "' (they have ", RecordFieldNames(*out.field), ")");
+      return std::nullopt;
+    }
+    out.subIndex = parts[next].index;
+    if (out.subIndex && !out.sub->isList) {
+      *error = eng::Cat(out.field->name, ".", out.sub->name, " is not a list");
+      return std::nullopt;
+    }
+    ++next;
+  }
+  if (next < parts.size()) {
+    const Part& p = parts[next];
+    const bool listNamed = out.sub ? out.sub->isList && !out.subIndex : out.field->isList && !out.index;
+    if (p.name != "size" || p.index || next + 1 != parts.size()) {
+      *error = eng::Cat("'", ref, "': only .size may follow here");
+      return std::nullopt;
+    }
+    if (!listNamed) {
+      *error = eng::Cat("'", ref, "': .size follows a list");
+      return std::nullopt;
+    }
+    out.size = true;
+  }
+  return out;
 }
 
 std::optional<eng::Value> ScriptRunner::ReadField(const FieldRef& f, std::string* error) {
-  if (f.field->isList) {
-    if (!f.index) return eng::Value(static_cast<int>(f.field->size(*f.component)));
-    const std::size_t n = f.field->size(*f.component);
-    if (*f.index >= n) {
-      *error = eng::Cat(f.field->name, "[", *f.index, "] is past the end of a list of ", n);
+  eng::Component& c = *f.component;
+  const eng::FieldInfo& field = *f.field;
+  if (!f.sub) {
+    if (field.isList) {
+      const std::size_t n = field.size ? field.size(c) : 0;
+      if (!f.index) return eng::Value(ClampedSize(n));
+      if (*f.index >= n) {
+        *error = eng::Cat(field.name, "[", *f.index, "] is past the end of a list of ", n);
+        return std::nullopt;
+      }
+      if (field.recordAt) {
+        *error = eng::Cat(field.name, "[", *f.index, "] is a record: name one of its fields (",
+                          RecordFieldNames(field), ")");
+        return std::nullopt;
+      }
+      if (!field.getAt) {
+        *error = eng::Cat(field.name, " holds entries that scripts cannot read");
+        return std::nullopt;
+      }
+      return field.getAt(c, *f.index);
+    }
+    if (!field.get) {
+      *error = eng::Cat(field.name, " cannot be read by scripts");
       return std::nullopt;
     }
-    if (!f.field->getAt) {
-      *error = eng::Cat(f.field->name, " holds records that scripts cannot read");
-      return std::nullopt;
-    }
-    return f.field->getAt(*f.component, *f.index);
+    return field.get(c);
   }
-  if (!f.field->get) {
-    *error = eng::Cat(f.field->name, " cannot be read by scripts");
+  const std::size_t n = field.size(c);
+  void* record = field.recordAt(c, *f.index);
+  if (!record) {
+    *error = eng::Cat(field.name, "[", *f.index, "] is past the end of a list of ", n);
     return std::nullopt;
   }
-  return f.field->get(*f.component);
+  const eng::RecordFieldInfo& sub = *f.sub;
+  if (sub.isList) {
+    const std::size_t m = sub.size ? sub.size(record) : 0;
+    if (!f.subIndex) return eng::Value(ClampedSize(m));
+    if (*f.subIndex >= m) {
+      *error = eng::Cat(field.name, "[", *f.index, "].", sub.name, "[", *f.subIndex, "] is past the end of a list of ", m);
+      return std::nullopt;
+    }
+    if (!sub.getAt) {
+      *error = eng::Cat(sub.name, " holds entries that scripts cannot read");
+      return std::nullopt;
+    }
+    return sub.getAt(record, *f.subIndex);
+  }
+  if (!sub.get) {
+    *error = eng::Cat(sub.name, " cannot be read by scripts");
+    return std::nullopt;
+  }
+  return sub.get(record);
+}
+
+bool ScriptRunner::WriteField(const FieldRef& f, std::string_view text, std::string* error) {
+  eng::Component& c = *f.component;
+  const eng::FieldInfo& field = *f.field;
+  void* record = nullptr;
+  if (f.sub) {
+    record = field.recordAt(c, *f.index);
+    if (!record) {
+      *error = eng::Cat(field.name, "[", *f.index, "] is past the end of a list of ", field.size(c));
+      return false;
+    }
+  }
+  if (f.size) {
+    auto n = ParseWhole(Trim(text), 0, static_cast<long long>(ScriptLimits::kMaxListSize), error);
+    if (!n) return false;
+    const bool ok = f.sub ? (f.sub->resize && f.sub->resize(record, static_cast<std::size_t>(*n)))
+                          : (field.resize && field.resize(c, static_cast<std::size_t>(*n)));
+    if (!ok) *error = eng::Cat(f.text, " cannot be resized");
+    return ok;
+  }
+  if (f.wholeList()) {
+    *error = "name a list entry with [N], or its length with .size";
+    return false;
+  }
+  if (!f.sub && field.recordAt) {
+    *error = eng::Cat(field.name, "[", *f.index, "] is a record: name one of its fields (", RecordFieldNames(field), ")");
+    return false;
+  }
+  auto v = ParseValueFor(f.kind(), text, error);
+  if (!v) return false;
+  bool ok = false;
+  if (f.sub) {
+    ok = f.subIndex ? (f.sub->setAt && f.sub->setAt(record, *f.subIndex, *v)) : (f.sub->set && f.sub->set(record, *v));
+  } else {
+    ok = f.index ? (field.setAt && field.setAt(c, *f.index, *v)) : (field.set && field.set(c, *v));
+  }
+  if (!ok) {
+    const bool pastEnd = f.sub ? (f.subIndex && f.sub->size && *f.subIndex >= f.sub->size(record))
+                               : (f.index && field.size && *f.index >= field.size(c));
+    *error = pastEnd ? eng::Cat(f.text, " is past the end of its list")
+                     : eng::Cat("could not set ", f.text, " to ", v->ToString());
+  }
+  return ok;
 }
 
 eng::GameObject* ScriptRunner::ResolvePath(std::string_view path, std::string* error) {
@@ -267,16 +510,15 @@ eng::GameObject* ScriptRunner::ResolvePath(std::string_view path, std::string* e
   }
 
   eng::GameObject* go = nullptr;
-  std::size_t next = 1;
   const std::string_view first = segs[0];
   if (first.front() == '@') {
     auto f = ResolveField(first, error);
     if (!f) return nullptr;
-    if (f->field->kind != eng::FieldKind::Object) {
+    if (f->size || f->kind() != eng::FieldKind::Object) {
       *error = eng::Cat(first, " does not hold an object");
       return nullptr;
     }
-    if (f->field->isList && !f->index) {
+    if (f->wholeList()) {
       *error = eng::Cat(first, " is a list: name an entry with [N]");
       return nullptr;
     }
@@ -287,21 +529,12 @@ eng::GameObject* ScriptRunner::ResolvePath(std::string_view path, std::string* e
       *error = eng::Cat(first, " is empty or its object was destroyed");
       return nullptr;
     }
-  } else if (const std::size_t hash = first.find('#'); hash != std::string_view::npos) {
-    const std::string_view typeName = first.substr(0, hash);
-    long long n = 0;
-    if (!ParseInt(first.substr(hash + 1), n) || n < 0) {
-      *error = eng::Cat("bad instance number in '", first, "'");
-      return nullptr;
-    }
-    auto all = engine_.FindComponentsByTypeName(typeName, false);
-    if (static_cast<std::size_t>(n) >= all.size()) {
-      *error = eng::Cat("there are ", all.size(), " active ", typeName, " components, no #", n);
-      return nullptr;
-    }
-    go = all[static_cast<std::size_t>(n)]->gameObject();
+  } else if (first.find('#') != std::string_view::npos) {
+    eng::Component* c = ResolveComponent(first, error);
+    if (!c) return nullptr;
+    go = c->gameObject();
   } else {
-    for (const auto& r : engine_.roots()) {
+    for (const auto& r : engine_->roots()) {
       if (r->name() == first) {
         go = r.get();
         break;
@@ -313,16 +546,17 @@ eng::GameObject* ScriptRunner::ResolvePath(std::string_view path, std::string* e
     }
   }
 
-  for (std::size_t i = next; i < segs.size(); ++i) {
+  for (std::size_t i = 1; i < segs.size(); ++i) {
     const std::string_view s = segs[i];
     eng::GameObject* child = nullptr;
     if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
-      long long n = 0;
-      if (!ParseInt(s.substr(1, s.size() - 2), n) || n < 0 || static_cast<std::size_t>(n) >= go->childCount()) {
+      std::string ignored;
+      auto n = ParseIndex(s.substr(1, s.size() - 2), &ignored);
+      if (!n || *n >= go->childCount()) {
         *error = eng::Cat("'", DescribeObject(go), "' has ", go->childCount(), " children, no ", s);
         return nullptr;
       }
-      child = go->GetChild(static_cast<std::size_t>(n));
+      child = go->GetChild(*n);
     } else {
       for (const auto& c : go->children()) {
         if (c->name() == s) {
@@ -361,20 +595,14 @@ std::optional<eng::Value> ScriptRunner::ParseArgument(eng::ValueKind kind, std::
       *error = eng::Cat("'", t, "' is not true or false");
       return std::nullopt;
     case eng::ValueKind::Int: {
-      long long n = 0;
-      if (!ParseInt(t, n) || n < INT32_MIN || n > INT32_MAX) {
-        *error = eng::Cat("'", t, "' is not a whole number");
-        return std::nullopt;
-      }
-      return eng::Value(static_cast<int>(n));
+      auto n = ParseWhole(t, INT32_MIN, INT32_MAX, error);
+      if (!n) return std::nullopt;
+      return eng::Value(static_cast<int>(*n));
     }
     case eng::ValueKind::Float: {
-      double d = 0;
-      if (!ParseFloat(t, d)) {
-        *error = eng::Cat("'", t, "' is not a number");
-        return std::nullopt;
-      }
-      return eng::Value(static_cast<float>(d));
+      auto d = ParseDecimal(t, -FLT_MAX, FLT_MAX, error);
+      if (!d) return std::nullopt;
+      return eng::Value(static_cast<float>(*d));
     }
     case eng::ValueKind::String: return eng::Value(std::string(text));
     case eng::ValueKind::Object: {
@@ -385,6 +613,12 @@ std::optional<eng::Value> ScriptRunner::ParseArgument(eng::ValueKind kind, std::
     }
   }
   return std::nullopt;
+}
+
+std::optional<int64_t> ScriptRunner::ParseSecondsAsFrames(std::string_view text, std::string* error) {
+  auto s = ParseDecimal(Trim(text), 0, ScriptLimits::kMaxSeconds, error);
+  if (!s) return std::nullopt;
+  return static_cast<int64_t>(std::llround(*s / kFrameSeconds));
 }
 
 }  // namespace app

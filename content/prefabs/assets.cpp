@@ -1,11 +1,30 @@
 #include "content/prefabs/assets.h"
+#include "engine/core/process_state.h"
 
 #include <map>
 
 namespace content {
 
-eng::MeshPtr SharedMesh(const std::string& key, const std::function<eng::MeshData()>& make) {
+namespace {
+std::map<std::string, eng::MeshPtr>& meshes() {
   static std::map<std::string, eng::MeshPtr> cache;
+  return cache;
+}
+std::map<std::string, eng::MaterialPtr>& materials() {
+  static std::map<std::string, eng::MaterialPtr> cache;
+  return cache;
+}
+}  // namespace
+
+// Game code may change a shared material (the weather recolours leaves and
+// ground): a relaunch makes them afresh.
+FH_ON_PROCESS_RESET(SharedAssets) {
+  meshes().clear();
+  materials().clear();
+}
+
+eng::MeshPtr SharedMesh(const std::string& key, const std::function<eng::MeshData()>& make) {
+  auto& cache = meshes();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   eng::MeshPtr m = eng::MakeMesh(key, make());
@@ -14,7 +33,7 @@ eng::MeshPtr SharedMesh(const std::string& key, const std::function<eng::MeshDat
 }
 
 eng::MaterialPtr SharedMaterial(const std::string& name, eng::Color color, const std::string& texture) {
-  static std::map<std::string, eng::MaterialPtr> cache;
+  auto& cache = materials();
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   eng::MaterialPtr m = eng::MakeMaterial(name, color, texture);

@@ -103,6 +103,13 @@ void Engine::Destroy(Component* component) {
   pendingDestroy_.push_back(component->id());
 }
 
+bool Engine::DestroyPendingNow() {
+  if (iterating_ > 0 || building_ > 0 || clock_.inFixedStep || inFrame_) return false;
+  FlushDestroys();
+  CompactLists();
+  return true;
+}
+
 void Engine::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   if (object->parent_) {
@@ -430,6 +437,11 @@ void Engine::SetTimeScale(float scale) {
 
 void Engine::Frame(double realDt, const std::function<void()>& render) {
   if (!(realDt >= 0)) realDt = 0;
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   Clock& k = clock_;
   ++k.frameCount;
   k.unscaledDeltaTime = static_cast<float>(realDt);

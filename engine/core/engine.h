@@ -60,6 +60,10 @@ class Engine {
   // Takes effect at the end of the frame.
   void Destroy(GameObject* object);
   void Destroy(Component* component);
+  // Carries out the pending destroys now, as the end of a frame would. For tools
+  // and scenario scripts between frames; refused (false) while a frame, a build
+  // or a callback pass is running.
+  bool DestroyPendingNow();
   // Keeps the object's whole tree across scene loads (root objects only).
   void DontDestroyOnLoad(GameObject* object);
 
@@ -161,6 +165,7 @@ class Engine {
   std::size_t objectCount_ = 0;
   uint64_t creationCounter_ = 0;
   int building_ = 0;
+  bool inFrame_ = false;
   std::vector<ObjectId> buildQueue_;
   std::vector<ObjectId> pendingStarts_, startsProcessing_;
   std::vector<Component*> lists_[3];

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/process_state.h"
+
 namespace eng::log {
 namespace {
 
@@ -74,5 +76,9 @@ bool Contains(std::string_view needle) {
 void SetStderrLevel(LogLevel level) { sink().stderrLevel = level; }
 LogLevel StderrLevel() { return sink().stderrLevel; }
 void SetCapacity(std::size_t lines) { sink().capacity = lines == 0 ? 1 : lines; }
+
+// A relaunch starts with an empty log; where it goes (stderr level, file,
+// capacity) comes from the command line and stays.
+FH_ON_PROCESS_RESET(log_lines) { sink().lines.clear(); }
 
 }  // namespace eng::log

@@ -161,6 +161,54 @@ struct ArgTraits<Ref<U>> {
   static Ref<U> Convert(const Value& v, bool* ok) { return Ref<U>(ArgTraits<U*>::Convert(v, ok)); }
 };
 
+template <class V>
+struct IsVector : std::false_type {};
+template <class E, class Al>
+struct IsVector<std::vector<E, Al>> : std::true_type {};
+
+// Fills the accessors of `f` (a FieldInfo or a RecordFieldInfo) for a member of
+// type F. `mut(owner)` and `cref(owner)` give the member of the owner that the
+// accessors are handed (a component, or a record's address).
+template <class F, class Info, class Mut, class CRef>
+void FillAccessors(Info& f, Mut mut, CRef cref) {
+  if constexpr (FieldTraits<F>::kind != FieldKind::Other) {
+    using Tr = FieldTraits<F>;
+    f.kind = Tr::kind;
+    if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
+    f.get = [cref](auto&& o) { return Tr::Get(cref(o)); };
+    f.set = [mut](auto&& o, const Value& v) { return Tr::Set(mut(o), v); };
+  } else if constexpr (IsVector<F>::value) {
+    using E = typename F::value_type;
+    f.isList = true;
+    f.size = [cref](auto&& o) { return cref(o).size(); };
+    if constexpr (std::is_default_constructible_v<E>) {
+      f.resize = [mut](auto&& o, std::size_t n) {
+        mut(o).resize(n);
+        return true;
+      };
+    }
+    if constexpr (FieldTraits<E>::kind != FieldKind::Other) {
+      using Tr = FieldTraits<E>;
+      f.kind = Tr::kind;
+      if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
+      f.getAt = [cref](auto&& o, std::size_t i) {
+        const F& list = cref(o);
+        return i < list.size() ? Tr::Get(list[i]) : Value();
+      };
+      f.setAt = [mut](auto&& o, std::size_t i, const Value& v) {
+        F& list = mut(o);
+        if (i >= list.size()) return false;
+        E e = list[i];
+        if (!Tr::Set(e, v)) return false;
+        list[i] = e;
+        return true;
+      };
+    } else {
+      f.kind = FieldKind::Other;
+    }
+  }
+}
+
 template <class T>
 constexpr unsigned CallbackMask() {
   unsigned m = 0;
@@ -170,6 +218,40 @@ constexpr unsigned CallbackMask() {
   return m;
 }
 
+}  // namespace detail
+
+// Describes the fields of a plain record type that components keep in lists,
+// so scripts can read and set an entry's fields by name:
+//
+//   struct PlayerData {
+//     eng::Ref<eng::GameObject> Car;
+//     template <class R>
+//     static void Bind(eng::RecordBuilder<R>& r) { r.field("Car", &R::Car); }
+//   };
+template <class R>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(std::vector<RecordFieldInfo>& fields) : fields_(fields) {}
+
+  template <class F, class C>
+    requires std::is_base_of_v<C, R>
+  RecordBuilder& field(std::string name, F C::*member) {
+    RecordFieldInfo f;
+    f.name = std::move(name);
+    detail::FillAccessors<F>(
+        f, [member](void* p) -> F& { return static_cast<R*>(p)->*member; },
+        [member](const void* p) -> const F& { return static_cast<const R*>(p)->*member; });
+    fields_.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  std::vector<RecordFieldInfo>& fields_;
+};
+
+namespace detail {
+template <class E>
+concept BindableRecord = requires(RecordBuilder<E>& b) { E::Bind(b); };
 }  // namespace detail
 
 template <class T>
@@ -185,36 +267,20 @@ class TypeBuilder {
     if constexpr (std::is_same_v<F, SceneEvent>) {
       f.kind = FieldKind::Event;
       f.event = [member](const Component& c) -> const SceneEvent* { return &(static_cast<const T&>(c).*member); };
-    } else if constexpr (detail::FieldTraits<F>::kind != FieldKind::Other) {
-      using Tr = detail::FieldTraits<F>;
-      f.kind = Tr::kind;
-      if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
-      f.get = [member](const Component& c) { return Tr::Get(static_cast<const T&>(c).*member); };
-      f.set = [member](Component& c, const Value& v) { return Tr::Set(static_cast<T&>(c).*member, v); };
-    } else if constexpr (IsVector<F>::value) {
-      using E = typename F::value_type;
-      if constexpr (detail::FieldTraits<E>::kind != FieldKind::Other) {
-        using Tr = detail::FieldTraits<E>;
-        f.kind = Tr::kind;
-        f.isList = true;
-        if constexpr (Tr::kind == FieldKind::Object) f.objectType = &Tr::Type();
-        f.size = [member](const Component& c) { return (static_cast<const T&>(c).*member).size(); };
-        f.getAt = [member](const Component& c, std::size_t i) {
-          const F& list = static_cast<const T&>(c).*member;
-          return i < list.size() ? Tr::Get(list[i]) : Value();
-        };
-        f.setAt = [member](Component& c, std::size_t i, const Value& v) {
-          F& list = static_cast<T&>(c).*member;
-          if (i >= list.size()) return false;
-          E e = list[i];
-          if (!Tr::Set(e, v)) return false;
-          list[i] = e;
-          return true;
-        };
-      } else {
-        f.kind = FieldKind::Other;
-        f.isList = true;
-        f.size = [member](const Component& c) { return (static_cast<const T&>(c).*member).size(); };
+    } else {
+      detail::FillAccessors<F>(
+          f, [member](Component& c) -> F& { return static_cast<T&>(c).*member; },
+          [member](const Component& c) -> const F& { return static_cast<const T&>(c).*member; });
+      if constexpr (detail::IsVector<F>::value) {
+        using E = typename F::value_type;
+        if constexpr (detail::BindableRecord<E>) {
+          f.recordAt = [member](Component& c, std::size_t i) -> void* {
+            F& list = static_cast<T&>(c).*member;
+            return i < list.size() ? static_cast<void*>(&list[i]) : nullptr;
+          };
+          RecordBuilder<E> records(f.recordFields);
+          E::Bind(records);
+        }
       }
     }
     info_.AddField(std::move(f));
@@ -257,11 +323,6 @@ class TypeBuilder {
   }
 
  private:
-  template <class V>
-  struct IsVector : std::false_type {};
-  template <class E, class Al>
-  struct IsVector<std::vector<E, Al>> : std::true_type {};
-
   TypeInfo& info_;
 };
 

@@ -17,6 +17,22 @@ class SceneEvent;
 
 enum class FieldKind { Bool, Int, Float, String, Object, Event, Other };
 
+// A field of a plain record kept in a component's list (a vehicle record, say),
+// reached through the record's address.
+struct RecordFieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Other;
+  bool isList = false;
+  const std::type_info* objectType = nullptr;
+
+  std::function<Value(const void*)> get;
+  std::function<bool(void*, const Value&)> set;
+  std::function<std::size_t(const void*)> size;
+  std::function<Value(const void*, std::size_t)> getAt;
+  std::function<bool(void*, std::size_t, const Value&)> setAt;
+  std::function<bool(void*, std::size_t)> resize;
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Other;
@@ -29,7 +45,20 @@ struct FieldInfo {
   std::function<std::size_t(const Component&)> size;
   std::function<Value(const Component&, std::size_t)> getAt;
   std::function<bool(Component&, std::size_t, const Value&)> setAt;
+  // Lists: a new length; new entries are default-made.
+  std::function<bool(Component&, std::size_t)> resize;
   std::function<const SceneEvent*(const Component&)> event;
+
+  // Lists of records (element types with a Bind(RecordBuilder&) of their own):
+  // the address of an entry (null past the end) and the record's fields.
+  std::function<void*(Component&, std::size_t)> recordAt;
+  std::vector<RecordFieldInfo> recordFields;
+  const RecordFieldInfo* FindRecordField(std::string_view field) const {
+    for (const RecordFieldInfo& f : recordFields) {
+      if (f.name == field) return &f;
+    }
+    return nullptr;
+  }
 };
 
 struct OperationInfo {

@@ -1,4 +1,5 @@
 #include "engine/prefs/open_url.h"
+#include "engine/core/process_state.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -169,5 +170,9 @@ bool OpenUrl(std::string_view url, const std::string& launcher) {
 const std::vector<std::string>& OpenedUrls() { return Opened(); }
 
 void ClearOpenedUrls() { Opened().clear(); }
+
+// The record of opened addresses goes with the process; children still running
+// are reaped as before.
+FH_ON_PROCESS_RESET(OpenedUrls) { ClearOpenedUrls(); }
 
 }  // namespace eng

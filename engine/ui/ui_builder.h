@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the content builders: each makes a UI object (with its
-// children) at the placement the caller gives, in the look of ART.md, and
+// children) at the placement the caller gives, in the look of docs/art.md, and
 // returns the main component. Every helper opens its own build scope, so
 // fields are set before anything wakes; the new objects go last among the
 // parent's children (on top).
@@ -136,7 +136,7 @@ InputField* MakeInputField(GameObject* parent, std::string name, const Placement
 Image* MakeProgressBar(GameObject* parent, std::string name, const Placement& place, float fill = 0.f,
                        Color fillColor = style::kPrimary);
 // A centred card with a title bar and a soft shadow at `card`, over a dim
-// layer filling the parent (ART.md panels).
+// layer filling the parent (the panels of docs/art.md).
 Panel MakePanel(GameObject* parent, std::string name, std::string title,
                 const Placement& card = Placement::Centered({760.f, 520.f}), bool dimBackground = true);
 // A clipping view with a "Content" child of `contentSize` at its top left.

@@ -3,7 +3,7 @@
 // uses: one record per enabled Image, non-empty Text and InputField on an
 // active laid-out object, in draw order (back to front).
 //
-// Drawing hints for the front end (ART.md):
+// Drawing hints for the front end (docs/art.md):
 // - `owner` is the nearest enabled Button, Slider or InputField on the
 //   object or above it. A button's own graphic (ownGraphic, owner Button)
 //   gets the 3 px darker bottom edge; while state.pressed the whole button

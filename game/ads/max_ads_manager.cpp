@@ -1,10 +1,16 @@
 #include "game/ads/max_ads_manager.h"
+#include "engine/core/process_state.h"
 
 namespace game {
 
 eng::Ref<MaxAdsManager> MaxAdsManager::instance;
 bool MaxAdsManager::isMainmenu = false;
 eng::Ref<TimerChecker> TimerChecker::Instance;
+FH_ON_PROCESS_RESET(MaxAdsManager) {
+  MaxAdsManager::instance.reset();
+  MaxAdsManager::isMainmenu = false;
+  TimerChecker::Instance.reset();
+}
 
 void MaxAdsManager::Bind(eng::TypeBuilder<MaxAdsManager>& t) {
   t.singleton(&MaxAdsManager::instance)

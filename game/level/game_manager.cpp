@@ -1,4 +1,5 @@
 #include "game/level/game_manager.h"
+#include "engine/core/process_state.h"
 
 #include "game/ads/max_ads_manager.h"
 #include "game/common/guards.h"
@@ -15,6 +16,11 @@ namespace game {
 eng::Ref<GameManager> GameManager::Instance;
 bool GameManager::CustomizationDone = false;
 bool GameManager::isMessageRunning = false;
+FH_ON_PROCESS_RESET(GameManager) {
+  GameManager::Instance.reset();
+  GameManager::CustomizationDone = false;
+  GameManager::isMessageRunning = false;
+}
 
 void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
   t.singleton(&GameManager::Instance)

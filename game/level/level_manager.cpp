@@ -1,4 +1,5 @@
 #include "game/level/level_manager.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 namespace game {
 
 eng::Ref<LevelManager> LevelManager::Instance;
+FH_ON_PROCESS_RESET(LevelManager) { LevelManager::Instance.reset(); }
 
 void LevelManager::Bind(eng::TypeBuilder<LevelManager>& t) {
   t.singleton(&LevelManager::Instance)

@@ -1,4 +1,5 @@
 #include "game/sound/sound_manager.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 namespace game {
 
 eng::Ref<SoundManager> SoundManager::Instance;
+FH_ON_PROCESS_RESET(SoundManager) { SoundManager::Instance.reset(); }
 
 void SoundManager::Bind(eng::TypeBuilder<SoundManager>& t) {
   t.singleton(&SoundManager::Instance)

@@ -1,10 +1,12 @@
 #include "game/vehicle/vehicle_manager.h"
+#include "engine/core/process_state.h"
 
 #include "game/foundation/pref_keys.h"
 
 namespace game {
 
 eng::Ref<VehicleManager> VehicleManager::Instance;
+FH_ON_PROCESS_RESET(VehicleManager) { VehicleManager::Instance.reset(); }
 
 void VehicleManager::Bind(eng::TypeBuilder<VehicleManager>& t) {
   t.singleton(&VehicleManager::Instance)

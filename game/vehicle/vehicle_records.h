@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-
-namespace eng {
-class MeshRenderer;
-}
+#include "engine/core/type_builder.h"
+#include "engine/render/model/render_model.h"
 
 namespace game {
 
 struct VehicleRecord {
   eng::Ref<eng::GameObject> Car;
   std::vector<eng::Ref<eng::MeshRenderer>> MeshRenderCarbody;
+
+  // The fields scripts and scene data reach by name in a list of records.
+  template <class R>
+  static void Bind(eng::RecordBuilder<R>& r) {
+    r.field("Car", &R::Car).field("MeshRenderCarbody", &R::MeshRenderCarbody);
+  }
 };
 
 struct PlayerData : VehicleRecord {};

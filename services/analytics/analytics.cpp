@@ -1,4 +1,5 @@
 #include "services/analytics/analytics.h"
+#include "engine/core/process_state.h"
 
 #include <cctype>
 #include <fstream>
@@ -91,6 +92,12 @@ void Analytics::SetLogFile(std::filesystem::path file) {
   if (s.out.is_open()) s.out.close();
   s.out.clear();
   s.file = std::move(file);
+}
+
+// A relaunch starts with no events in memory; SetUpGame names the file again.
+FH_ON_PROCESS_RESET(Analytics) {
+  Analytics::Clear();
+  Analytics::SetLogFile({});
 }
 
 }  // namespace svc

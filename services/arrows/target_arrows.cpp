@@ -1,10 +1,12 @@
 #include "services/arrows/target_arrows.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 
 namespace svc {
 
 eng::Ref<TargetArrowRegistry> TargetArrowRegistry::Instance;
+FH_ON_PROCESS_RESET(TargetArrowRegistry) { TargetArrowRegistry::Instance.reset(); }
 
 void TargetArrowRegistry::Bind(eng::TypeBuilder<TargetArrowRegistry>& t) {
   t.singleton(&TargetArrowRegistry::Instance)

@@ -1,4 +1,5 @@
 #include "services/vehicle/driving_input.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 #include <array>
@@ -32,5 +33,7 @@ DriveAxes DrivingInput::Combined() {
 }
 
 void DrivingInput::Clear() { sources().fill(DriveAxes{}); }
+
+FH_ON_PROCESS_RESET(DrivingInput) { DrivingInput::Clear(); }
 
 }  // namespace svc

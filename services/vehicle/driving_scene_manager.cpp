@@ -1,4 +1,5 @@
 #include "services/vehicle/driving_scene_manager.h"
+#include "engine/core/process_state.h"
 
 #include "services/vehicle/car_controller.h"
 
@@ -51,6 +52,7 @@ eng::phys::VehicleTuning BehaviorFor(const eng::phys::VehicleTuning& base, const
 }
 
 eng::Ref<DrivingSceneManager> DrivingSceneManager::Instance;
+FH_ON_PROCESS_RESET(DrivingSceneManager) { DrivingSceneManager::Instance.reset(); }
 
 void DrivingSceneManager::Bind(eng::TypeBuilder<DrivingSceneManager>& t) {
   t.singleton(&DrivingSceneManager::Instance)

@@ -1,4 +1,5 @@
 #include "services/vehicle/follow_camera.h"
+#include "engine/core/process_state.h"
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 namespace svc {
 
 eng::Ref<FollowCamera> FollowCamera::Instance;
+FH_ON_PROCESS_RESET(FollowCamera) { FollowCamera::Instance.reset(); }
 
 void FollowCamera::Bind(eng::TypeBuilder<FollowCamera>& t) {
   t.singleton(&FollowCamera::Instance)

@@ -56,7 +56,7 @@ TEST_F(WeatherContent, SavedSnowIsOnFromTheFirstFrame) {
   }
 }
 
-TEST_F(WeatherContent, AWeatherBoughtInPlayLastsForTheSceneOnly) {
+TEST_F(WeatherContent, BoughtWeatherLastsForTheScene) {
   engine.prefs().SetInt("ChangeWeather", 0);
   engine.prefs().SetInt("coin", 2000);
   Load(kFarmingForest, 0);

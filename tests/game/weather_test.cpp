@@ -159,7 +159,7 @@ TEST_F(WeatherTest, MissingSkiesAndShortArraysAreLogged) {
   EXPECT_EQ(LogLines("WeatherChange: no skybox -1"), 1);
 }
 
-TEST_F(WeatherTest, GoneRenderersAndMissingMaterialsAreSkipped) {
+TEST_F(WeatherTest, GoneRenderersMissingMaterialsSkipped) {
   engine.Destroy(weather->Groundmaterial[0]->gameObject());
   Frames(1);
   weather->SnowRock.reset();

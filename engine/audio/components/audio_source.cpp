@@ -41,6 +41,16 @@ audio::VoiceId AudioSystem::PlayAtPoint(const audio::ClipPtr& clip, float volume
   return id;
 }
 
+void AudioSystem::NoteStart(const AudioSource& player, const audio::ClipPtr& clip, float volume, bool oneShot) {
+  if (starts_.size() >= kStartsKept) {
+    starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(starts_.size() / 2));
+  }
+  // Muted in force: the player's own flag, or sound off for an effect.
+  const bool muted = player.mute || (!player.music && effectsMuted_);
+  starts_.push_back(
+      PlayerStart{player.gameObject()->id(), clip, volume, muted, oneShot, player.engine().clock().unscaledTime});
+}
+
 // --- AudioSource ---------------------------------------------------------------------
 
 void AudioSource::Bind(TypeBuilder<AudioSource>& t) {
@@ -88,6 +98,7 @@ void AudioSource::Play() {
   if (voice_) sys->backend().Stop(voice_);
   if (!clip && !clipName.empty()) clip = sys->Clip(clipName);
   voice_ = clip ? sys->backend().Play(clip, EffectiveVolume(), loop) : 0;
+  if (voice_) sys->NoteStart(*this, clip, std::clamp(volume, 0.f, 1.f), false);
 }
 
 void AudioSource::Stop() {
@@ -115,6 +126,7 @@ void AudioSource::PlayOneShot(const audio::ClipPtr& oneShot, float volumeScale) 
   std::erase_if(oneShots_, [&](const OneShot& s) { return !sys->backend().IsPlaying(s.voice); });
   if (audio::VoiceId v = sys->backend().Play(oneShot, EffectiveVolume(volumeScale), false)) {
     oneShots_.push_back(OneShot{v, volumeScale});
+    sys->NoteStart(*this, oneShot, std::clamp(volume * volumeScale, 0.f, 1.f), true);
   }
 }
 

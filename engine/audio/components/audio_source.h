@@ -58,6 +58,19 @@ class AudioSource : public Component {
   std::vector<OneShot> oneShots_;
 };
 
+// One start of a sound by an audio player: the clip, and the player's volume
+// (times a one-shot's scale) and whether it was muted at that moment (its own
+// mute flag, or sound off for an effect player). Scenario checks read them
+// (`expect soundstart`).
+struct PlayerStart {
+  ObjectId object;  // the player's scene object
+  audio::ClipPtr clip;
+  float volume = 0.f;
+  bool muted = false;
+  bool oneShot = false;
+  double time = 0.0;  // unscaled seconds
+};
+
 // The engine module that owns the mixer back end and the game's clips.
 class AudioSystem : public EngineModule {
  public:
@@ -65,6 +78,10 @@ class AudioSystem : public EngineModule {
   static AudioSystem* Of(Engine& engine);  // null when the engine has none
 
   audio::AudioBackend& backend() { return *backend_; }
+  // The latest starts of every player, oldest first (at most kStartsKept).
+  static constexpr std::size_t kStartsKept = 4096;
+  const std::vector<PlayerStart>& starts() const { return starts_; }
+  void NoteStart(const AudioSource& player, const audio::ClipPtr& clip, float volume, bool oneShot);
   // One of the game's synthesised clips, made when first asked for (or
   // waited for when a prefetch is making it).
   audio::ClipPtr Clip(std::string_view name);
@@ -91,6 +108,7 @@ class AudioSystem : public EngineModule {
     float volume;
   };
   std::vector<PointVoice> pointVoices_;
+  std::vector<PlayerStart> starts_;
 };
 
 }  // namespace eng

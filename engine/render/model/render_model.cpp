@@ -1,4 +1,5 @@
 #include "engine/render/model/render_model.h"
+#include "engine/core/process_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -229,6 +230,9 @@ Settings& settings() {
   return s;
 }
 }  // namespace
+
+// Scenes set the sky and light; a relaunch starts from the defaults again.
+FH_ON_PROCESS_RESET(RenderSettings) { settings() = Settings{}; }
 
 MaterialPtr RenderSettings::skybox() { return settings().sky; }
 void RenderSettings::SetSkybox(MaterialPtr sky) { settings().sky = std::move(sky); }

@@ -325,7 +325,7 @@ TEST_F(ForestFrontEnd, EscDoesNothingWithNoPauseButton) {
 
 TEST_F(ForestFrontEnd, ScreenshotCommandSavesThePicture) {
   LoadForest();
-  ScriptRunner runner(engine(), [] { session_->Frame(1.0 / 60.0); });
+  ScriptRunner runner(engine(), [](double dt) { session_->Frame(dt); });
   AddFrontEndCommands(runner, *session_);
   const std::filesystem::path shot = dataDir_ / "shots" / "forest.png";
   ASSERT_TRUE(runner.RunText("screenshot " + shot.string() + "\n", "shot.fhs")) << runner.lastError();

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 
 class UiCommandsTest : public UiTest {
  protected:
-  UiCommandsTest() : runner(engine, [this] { engine.Frame(1.0 / 60.0); }) {
+  UiCommandsTest() : runner(engine, [this](double dt) { engine.Frame(dt); }) {
     app::AddUiCommands(runner, engine);
     probe = AddProbe();
     Button* play = ButtonAt(canvas, "Play", {640, 360});

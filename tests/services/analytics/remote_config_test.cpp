@@ -46,7 +46,7 @@ class ServiceTest : public ::testing::Test {
   ServiceClock* clock = nullptr;
 };
 
-TEST_F(ServiceTest, ContinuationsRunOnTheirThreadsAfterTheLatency) {
+TEST_F(ServiceTest, ContinuationsRunOnTheirThreads) {
   Serve(R"({"dependencies":{"latency":0.5}})");
   const std::thread::id main = std::this_thread::get_id();
   std::thread::id worker, mainSide;
@@ -138,7 +138,7 @@ TEST_F(ServiceTest, FetchActivateAndTheInformationRecord) {
   EXPECT_FALSE(again.Result());
 }
 
-TEST_F(ServiceTest, CacheExpirationDecidesWhetherTheServerIsAsked) {
+TEST_F(ServiceTest, CacheExpirationDecidesServerAsk) {
   Serve(R"({"fetch":{"latency":0.1},"values":{"a":1}})");
   RemoteConfig& rc = RemoteConfig::DefaultInstance();
   rc.FetchAsync(0);
@@ -273,7 +273,7 @@ TEST(CrashReportingTest, SwitchesStartOffAndStayAsSet) {
   CrashReporting::Reset();
 }
 
-TEST(SolarSdkTest, InitialiseDistinctIdAndImpressionsToAFile) {
+TEST(SolarSdkTest, InitDistinctIdAndImpressions) {
   eng::log::SetStderrLevel(eng::LogLevel::Off);
   eng::log::Clear();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / eng::Cat("fh_solar_", std::this_thread::get_id());
