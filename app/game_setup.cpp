@@ -7,6 +7,7 @@
 #include "app/runner/ui_commands.h"
 #include "content/foundation/save_notice.h"
 #include "content/register.h"
+#include "content/services/analytics_startup.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
@@ -16,6 +17,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/remote_config.h"
+#include "services/analytics/service_app.h"
+#include "services/solar/solar_sdk.h"
 
 namespace app {
 
@@ -30,6 +34,15 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
+  // The analytics service's replies come in the engine's real time; its
+  // server is a file (docs/remote_config.md).
+  svc::ServiceClock::Of(engine);
+  svc::CrashReporting::Reset();
+  svc::RemoteConfig& remote = svc::RemoteConfig::DefaultInstance();
+  remote.Reset();
+  remote.SetServer(svc::RemoteConfig::LoadServer(content::RemoteServerFile(engine.dataDir())));
+  svc::solar::SolarSdk::Instance().Reset();
+  svc::solar::SolarSdk::Instance().SetDataDir(engine.dataDir());
   content::RegisterScenes(engine);
 }
 

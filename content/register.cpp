@@ -4,6 +4,7 @@
 #include "content/gameplay/gameplay_scene.h"
 #include "content/level_data.h"
 #include "content/menus/menu_scenes.h"
+#include "content/services/analytics_startup.h"
 #include "content/test_ground.h"
 #include "engine/core/engine.h"
 
@@ -11,7 +12,11 @@ namespace content {
 
 void RegisterScenes(eng::Engine& engine) {
   auto& scenes = engine.scenes();
-  scenes.Register(kSplash, BuildSplashScene);
+  // The analytics services start with the splash, once a run.
+  scenes.Register(kSplash, [](eng::Engine& e) {
+    BuildSplashScene(e);
+    BuildAnalyticsStartup(e);
+  });
   scenes.Register(kMainMenu, BuildPlaceholderMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);

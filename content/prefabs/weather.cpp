@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "content/prefabs/assets.h"
+#include "engine/core/process_state.h"
 #include "game/level/weather_change.h"
 
 namespace content {
@@ -44,7 +46,22 @@ WeatherMaterials BuildMaterials(float groundSize, bool cacti) {
   return w;
 }
 
+std::map<std::pair<float, bool>, WeatherMaterials>& MaterialCache() {
+  static std::map<std::pair<float, bool>, WeatherMaterials> cache;
+  return cache;
+}
+std::optional<OpenWorldFoliageMaterials>& FoliageCache() {
+  static std::optional<OpenWorldFoliageMaterials> foliage;
+  return foliage;
+}
+
 }  // namespace
+
+// The materials come from the shared assets, which a relaunch makes afresh.
+FH_ON_PROCESS_RESET(WeatherLooks) {
+  MaterialCache().clear();
+  FoliageCache().reset();
+}
 
 int WeatherIndex(Weather weather) {
   switch (weather) {
@@ -56,7 +73,7 @@ int WeatherIndex(Weather weather) {
 }
 
 const WeatherMaterials& WeatherMaterialsFor(float groundSize, bool cacti) {
-  static std::map<std::pair<float, bool>, WeatherMaterials> cache;
+  auto& cache = MaterialCache();
   auto it = cache.find({groundSize, cacti});
   if (it == cache.end()) it = cache.emplace(std::pair{groundSize, cacti}, BuildMaterials(groundSize, cacti)).first;
   return it->second;
@@ -83,15 +100,16 @@ eng::MaterialPtr SkyFor(Weather weather) {
 }
 
 const OpenWorldFoliageMaterials& OpenWorldFoliage() {
-  static const OpenWorldFoliageMaterials f = [] {
+  std::optional<OpenWorldFoliageMaterials>& f = FoliageCache();
+  if (!f) {
     OpenWorldFoliageMaterials m;
     m.treeTextures = {"leaves_forest", "leaves_snow", "leaves_desert"};
     m.bushTextures = {"bush_forest", "bush_snow", "bush_desert"};
     m.tree = SharedMaterial("OpenWorldTree", Color(1, 1, 1, 1), m.treeTextures[0]);
     m.bushes = SharedMaterial("OpenWorldBushes", Color(1, 1, 1, 1), m.bushTextures[0]);
-    return m;
-  }();
-  return f;
+    f = std::move(m);
+  }
+  return *f;
 }
 
 game::WeatherChange* BuildWeather(eng::Engine& engine, const WeatherRenderers& renderers, float groundSize, bool cacti) {

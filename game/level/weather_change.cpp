@@ -1,10 +1,12 @@
 #include "game/level/weather_change.h"
 
+#include "engine/core/process_state.h"
 #include "game/foundation/pref_keys.h"
 
 namespace game {
 
 eng::Ref<WeatherChange> WeatherChange::instance;
+FH_ON_PROCESS_RESET(WeatherChange) { WeatherChange::instance.reset(); }
 
 void WeatherChange::Bind(eng::TypeBuilder<WeatherChange>& t) {
   t.singleton(&WeatherChange::instance)

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/json_input.h"
+#include "engine/core/process_state.h"
 
 namespace svc {
 namespace {
@@ -253,6 +254,8 @@ RemoteConfig& RemoteConfig::DefaultInstance() {
   static RemoteConfig instance;
   return instance;
 }
+// A relaunch starts with nothing fetched or active (the game sets its server up again).
+FH_ON_PROCESS_RESET(RemoteConfig) { RemoteConfig::DefaultInstance().Reset(); }
 
 void RemoteConfig::SetServer(std::optional<RemoteServer> server) {
   std::lock_guard<std::mutex> lock(mutex_);

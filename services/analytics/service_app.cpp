@@ -1,5 +1,7 @@
 #include "services/analytics/service_app.h"
 
+#include "engine/core/process_state.h"
+
 namespace svc {
 namespace {
 
@@ -40,6 +42,8 @@ void CrashReporting::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_fatal = 
 bool CrashReporting::ReportUncaughtExceptionsAsFatal() { return g_fatal.load(); }
 void CrashReporting::SetCrashlyticsCollectionEnabled(bool enabled) { g_collection = enabled; }
 bool CrashReporting::CrashlyticsCollectionEnabled() { return g_collection.load(); }
+FH_ON_PROCESS_RESET(CrashReporting) { CrashReporting::Reset(); }
+
 void CrashReporting::Reset() {
   g_fatal = false;
   g_collection = false;

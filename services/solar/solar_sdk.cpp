@@ -6,12 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/process_state.h"
 
 namespace svc::solar {
 
 SolarSdk& SolarSdk::Instance() {
   static SolarSdk sdk;
   return sdk;
+}
+FH_ON_PROCESS_RESET(SolarSdk) {
+  SolarSdk::Instance().Reset();
+  SolarSdk::Instance().SetDataDir({});
 }
 
 void SolarSdk::PreInitSeSDK(const std::string& appKey) {
