@@ -145,7 +145,8 @@ game::WeatherChange* BuildWeather(eng::Engine& engine, const WeatherRenderers& r
   eng::GameObject* snow = engine.CreateObject("SnowFall", root);
   snow->AddComponent<FollowMainCamera>();
   auto* ps = snow->AddComponent<eng::ParticleSystem>();
-  ps->emitBox = eng::Vec3(24.f, 6.f, 24.f);
+  // From about 4 m in front of the camera on: a flake at the lens would be a blot.
+  ps->emitBox = eng::Vec3(26.f, 6.f, 16.f);
   ps->emissionRate = 480.f;
   ps->lifetime = 5.f;
   ps->startSpeed = -2.4f;

@@ -58,7 +58,7 @@ class FollowMainCamera : public eng::Component {
   FH_COMPONENT(FollowMainCamera, eng::Component)
  public:
   eng::Vec3 offset{0.f, 6.f, 0.f};  // metres up
-  float ahead = 14.f;               // metres along the camera's level forward
+  float ahead = 20.f;               // metres along the camera's level forward
   void LateUpdate() override;
 };
 

@@ -188,8 +188,9 @@ TEST_F(ForestFrontEnd, WeatherChangesSkyAndSnowFalls) {
     Grab();
     int sky = 0, close = 0, band = 0;
     for (int x = 0; x < 1280; x += 4, ++band) {
-      // A flake may cross the top row in the snow.
-      sky += InSky(At(x, 5)) || (&c == cases && At(x, 5).r > 215 && At(x, 5).b > 215);
+      // A flake may cross the top row in the snow: lighter than the grey sky, part white.
+      const Rgb p = At(x, 5);
+      sky += InSky(p) || (&c == cases && std::min({p.r, p.g, p.b}) >= 165);
       close += Near(At(x, 5), c.r, c.g, c.b, 30);
     }
     EXPECT_EQ(sky, band);
