@@ -147,7 +147,7 @@ game::WeatherChange* BuildWeather(eng::Engine& engine, const WeatherRenderers& r
   auto* ps = snow->AddComponent<eng::ParticleSystem>();
   // From about 4 m in front of the camera on: a flake at the lens would be a blot.
   ps->emitBox = eng::Vec3(26.f, 6.f, 16.f);
-  ps->emissionRate = 480.f;
+  ps->emissionRate = 360.f;
   ps->lifetime = 5.f;
   ps->startSpeed = -2.4f;
   ps->spread = 0.6f;
@@ -156,7 +156,7 @@ game::WeatherChange* BuildWeather(eng::Engine& engine, const WeatherRenderers& r
   ps->endSize = 0.16f;
   ps->startColor = Color(1.f, 1.f, 1.f, 0.95f);
   ps->endColor = Color(1.f, 1.f, 1.f, 0.55f);
-  ps->maxParticles = 2800;
+  ps->maxParticles = 2000;
   snow->SetActive(false);
   w->SnowParticles = snow;
   return w;
