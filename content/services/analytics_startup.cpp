@@ -11,6 +11,20 @@
 
 namespace content {
 
+namespace {
+
+// The kind of a value, without any of its content (these values are secrets).
+const char* Kind(const nlohmann::json& v) {
+  if (v.is_string()) return "a text";
+  if (v.is_number()) return "a number";
+  if (v.is_boolean()) return "a switch";
+  if (v.is_array()) return "a list";
+  if (v.is_object()) return "an object";
+  return "null";
+}
+
+}  // namespace
+
 AnalyticsSdkSettings ParseAnalyticsSdkSettings(std::string_view text, std::vector<std::string>* problems) {
   namespace ji = eng::json_input;
   AnalyticsSdkSettings s;
@@ -29,7 +43,7 @@ AnalyticsSdkSettings ParseAnalyticsSdkSettings(std::string_view text, std::vecto
       problem(eng::Cat("\"", key, "\" is missing; left empty"));
     } else if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
       // The value is a secret: say only what kind it is.
-      problem(eng::Cat("\"", key, "\" must be a text of at most 256 bytes, not ", it->is_string() ? "a longer text" : ji::Describe(*it),
+      problem(eng::Cat("\"", key, "\" must be a text of at most 256 bytes, not ", it->is_string() ? "a longer text" : Kind(*it),
                        "; left empty"));
     } else {
       *target = it->get<std::string>();
@@ -37,7 +51,7 @@ AnalyticsSdkSettings ParseAnalyticsSdkSettings(std::string_view text, std::vecto
   }
   if (auto it = doc->find("isDebug"); it != doc->end()) {
     if (it->is_boolean()) s.isDebug = it->get<bool>();
-    else problem("\"isDebug\" must be true or false, not " + ji::Describe(*it) + "; off");
+    else problem(std::string("\"isDebug\" must be true or false, not ") + Kind(*it) + "; off");
   }
   return s;
 }
