@@ -83,7 +83,7 @@ class WeatherTest : public GameTest {
 
 struct Applied {
   const char* name;
-  void (WeatherChange::*apply)();
+  void (*apply)(WeatherChange&);
   int index, skidMarks;
 };
 
@@ -96,7 +96,7 @@ TEST_P(WeatherLooks, SkyMaterialsFoliageSnow) {
     eng::Prefs::SetInt("SceneValue", sceneValue);
     weather->Tree_Materail->mainTexture = "tree-start";
     weather->Bushes_Material->mainTexture = "bush-start";
-    (weather->*a.apply)();
+    a.apply(*weather);
     EXPECT_EQ(eng::RenderSettings::skybox(), weather->skyboxes[static_cast<std::size_t>(a.index)]);
     EXPECT_FLOAT_EQ(eng::RenderSettings::fogDensity(), 0.01f * static_cast<float>(a.index + 1));
     EXPECT_EQ(weather->SkidMarsk_Change, a.skidMarks);
@@ -109,9 +109,9 @@ TEST_P(WeatherLooks, SkyMaterialsFoliageSnow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weathers, WeatherLooks,
-                         ::testing::Values(Applied{"Forest", &WeatherChange::Forest_Weather, 0, 1},
-                                           Applied{"Snow", &WeatherChange::Snow_Weather, 1, 0},
-                                           Applied{"Desert", &WeatherChange::Desert_Weather, 2, 2}),
+                         ::testing::Values(Applied{"Forest", [](WeatherChange& w) { w.Forest_Weather(); }, 0, 1},
+                                           Applied{"Snow", [](WeatherChange& w) { w.Snow_Weather(); }, 1, 0},
+                                           Applied{"Desert", [](WeatherChange& w) { w.Desert_Weather(); }, 2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeatherTest, SavedWeatherIsAppliedAndTheIndexMovesOn) {
@@ -172,18 +172,19 @@ TEST_F(WeatherTest, GoneRenderersMissingMaterialsSkipped) {
 
 TEST_F(WeatherTest, FreeButtonsApplyAndClosePanel) {
   struct Case {
-    void (GameManager::*op)();
+    void (*op)(GameManager&);
     const char* event;
     int index;
   };
-  for (const Case c : {Case{&GameManager::SnowWeather, "SnowWeather", 1}, Case{&GameManager::DesertWeather, "DesertWeather", 2},
-                       Case{&GameManager::ForestWeather, "ForestWeather", 0}}) {
+  for (const Case c : {Case{[](GameManager& g) { g.SnowWeather(); }, "SnowWeather", 1},
+                       Case{[](GameManager& g) { g.DesertWeather(); }, "DesertWeather", 2},
+                       Case{[](GameManager& g) { g.ForestWeather(); }, "ForestWeather", 0}}) {
     SCOPED_TRACE(c.event);
     gm->Weather_On = true;
     Frames(2);
     ASSERT_TRUE(gm->WeatherBG->activeSelf());
     eng::Prefs::SetInt("coin", 40);
-    (gm->*c.op)();
+    c.op(*gm);
     EXPECT_FALSE(gm->Weather_On);
     EXPECT_EQ(eng::RenderSettings::skybox(), weather->skyboxes[static_cast<std::size_t>(c.index)]);
     EXPECT_EQ(svc::Analytics::Count(c.event), 1);
@@ -197,18 +198,18 @@ TEST_F(WeatherTest, FreeButtonsApplyAndClosePanel) {
 
 TEST_F(WeatherTest, CoinPurchaseNeedsMoreThan500) {
   struct Case {
-    void (GameManager::*op)();
+    void (*op)(GameManager&);
     const char* event;
     int index, coins, left;
     bool bought;
   };
   const Case cases[] = {
-      {&GameManager::SnowWeather_WithCoins, "SnowWeather_WithCoins", 1, 500, 500, false},
-      {&GameManager::SnowWeather_WithCoins, "SnowWeather_WithCoins", 1, 501, 1, true},
-      {&GameManager::DesertWeather_WithCoins, "DesertWeather_WithCoins", 2, 0, 0, false},
-      {&GameManager::DesertWeather_WithCoins, "DesertWeather_WithCoins", 2, 1200, 700, true},
+      {[](GameManager& g) { g.SnowWeather_WithCoins(); }, "SnowWeather_WithCoins", 1, 500, 500, false},
+      {[](GameManager& g) { g.SnowWeather_WithCoins(); }, "SnowWeather_WithCoins", 1, 501, 1, true},
+      {[](GameManager& g) { g.DesertWeather_WithCoins(); }, "DesertWeather_WithCoins", 2, 0, 0, false},
+      {[](GameManager& g) { g.DesertWeather_WithCoins(); }, "DesertWeather_WithCoins", 2, 1200, 700, true},
       // The default weather costs the same.
-      {&GameManager::ForestWeather_WithCoins, "ForestWeather_WithCoins", 0, 501, 1, true},
+      {[](GameManager& g) { g.ForestWeather_WithCoins(); }, "ForestWeather_WithCoins", 0, 501, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(eng::Cat(c.event, " with ", c.coins));
@@ -217,7 +218,7 @@ TEST_F(WeatherTest, CoinPurchaseNeedsMoreThan500) {
     gm->NotEnoughCoins_Hilux->SetActive(false);
     gm->Weather_On = true;
     eng::Prefs::SetInt("coin", c.coins);
-    (gm->*c.op)();
+    c.op(*gm);
     EXPECT_FALSE(gm->Weather_On);
     EXPECT_EQ(svc::Analytics::Count(c.event), 1);
     EXPECT_EQ(Coins(), c.left);
