@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/runner/ads_commands.h"
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
@@ -12,10 +13,12 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/process_state.h"
+#include "engine/core/worker_clock.h"
 #include "engine/physics/components/physics_system.h"
 #include "engine/render/model/render_model.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/remote_config.h"
 #include "services/analytics/service_app.h"
@@ -23,7 +26,7 @@
 
 namespace app {
 
-void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng::audio::AudioBackend> audio) {
+void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::audio::AudioBackend> audio) {
   if (!audio) audio = std::make_unique<eng::audio::RecordingBackend>();
   // Physics first: its steps run before the other modules' per-frame work.
   eng::PhysicsSystem::Of(engine);
@@ -31,6 +34,12 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   eng::ui::UiSystem::Of(engine);
   eng::RenderModule::Of(engine);
   eng::tween::Tweens::Of(engine);
+  eng::WorkerClock::Of(engine);
+  // The ad SDK stand-in: scripted unless the data folder's ads_sdk.json says otherwise.
+  svc::ads::MediationSdk& ads = svc::ads::MediationSdk::Of(engine);
+  ads.Configure(svc::ads::LoadSdkSettings(engine.dataDir().empty() ? std::filesystem::path()
+                                                                    : engine.dataDir() / svc::ads::kSettingsFileName));
+  ads.SetInteractive(!opt.headless && !opt.offscreen && opt.script.empty());
   engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
@@ -65,6 +74,7 @@ eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& o
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {
   AddUiCommands(runner, engine);
   AddGameCommands(runner, engine);
+  AddAdsCommands(runner, engine);
 }
 
 }  // namespace app

@@ -1,9 +1,16 @@
 #include "app/options.h"
 
+#include "app/runner/numbers.h"
+
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace app {
+
+namespace {
+constexpr double kMaxRunSeconds = 86400;
+}  // namespace
 
 const char* Usage() {
   return "usage: farmhaul [--headless | --offscreen] [--script FILE] [--data DIR] [--seed N]\n"
@@ -53,20 +60,23 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
     } else if (a == "--seed" || a == "--seconds" || a == "--after") {
       const char* v = value(argv[i]);
       if (!v) return false;
-      char* end = nullptr;
+      std::string why;
       if (a == "--seed") {
-        out.seed = std::strtoull(v, &end, 10);
-      } else {
-        const double d = std::strtod(v, &end);
-        if (d < 0) {
-          *error = std::string(a) + " must not be negative";
+        const auto seed = ParseWhole(v, 0, std::numeric_limits<long long>::max(), &why);
+        if (!seed) {
+          *error = "--seed: " + why;
           return false;
         }
-        (a == "--seconds" ? out.seconds : out.screenshotAfter) = d;
-      }
-      if (!end || *end != '\0') {
-        *error = std::string(a) + ": '" + v + "' is not a number";
-        return false;
+        out.seed = static_cast<uint64_t>(*seed);
+      } else {
+        // A run or a screenshot delay longer than a day is a typo, and past it the
+        // frame count would overflow.
+        const auto d = ParseDecimal(v, 0, kMaxRunSeconds, &why);
+        if (!d) {
+          *error = std::string(a) + ": " + why;
+          return false;
+        }
+        (a == "--seconds" ? out.seconds : out.screenshotAfter) = *d;
       }
     } else if (a == "--screenshot") {
       const char* v = value("--screenshot");

@@ -1,5 +1,6 @@
 #include "content/register.h"
 
+#include "content/ads/ads_content.h"
 #include "content/engine_test_scene.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/level_data.h"
@@ -12,20 +13,26 @@ namespace content {
 
 void RegisterScenes(eng::Engine& engine) {
   auto& scenes = engine.scenes();
-  // The analytics services start with the splash, once a run.
+  // The ad service and the interval settings come with the splash and stay;
+  // every gameplay scene paces forced adverts; the analytics services start
+  // with the splash too, once a run.
   scenes.Register(kSplash, [](eng::Engine& e) {
     BuildSplashScene(e);
+    BuildAdService(e);
     BuildAnalyticsStartup(e);
   });
   scenes.Register(kMainMenu, BuildPlaceholderMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);
+    BuildAdPacing(e);
   });
   scenes.Register(kOpenWorld, [](eng::Engine& e) {
     BuildOpenWorldScene(e, LoadSceneLayout("open_world.json", DefaultOpenWorldLayout()));
+    BuildAdPacing(e);
   });
   scenes.Register(kDesert, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("desert.json", DefaultTimedLayout(kDesert)), Weather::Desert);
+    BuildAdPacing(e);
   });
   scenes.Register(kEngineTest, BuildEngineTestScene);
   scenes.Register(kTestGround, BuildTestGround);

@@ -1,7 +1,7 @@
 #include "game/ads/firebase_manager.h"
 
 #include "engine/core/json_input.h"
-#include "game/ads/max_ads_manager.h"
+#include "game/ads/timer_checker.h"
 #include "game/ads/remote_values.h"
 #include "services/analytics/remote_config.h"
 

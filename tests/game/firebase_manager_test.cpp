@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/ads/firebase_manager.h"
-#include "game/ads/max_ads_manager.h"
+#include "game/ads/timer_checker.h"
 #include "game/ads/remote_values.h"
 #include "services/analytics/remote_config.h"
 #include "services/analytics/service_app.h"

@@ -114,10 +114,15 @@ TEST_F(RevenueReports, BothReportsComeBackOnTheMainThread) {
   ASSERT_EQ(svc::Analytics::Count("ad_impression"), 2);
   const auto impressions = svc::solar::SolarSdk::Instance().impressions();
   ASSERT_EQ(impressions.size(), 2u);
-  // The two tasks of one impression are independent; each kind keeps its order.
-  EXPECT_EQ(impressions[0].ad_platform, "NetworkA");
-  EXPECT_EQ(impressions[1].ad_platform, "");
-  EXPECT_DOUBLE_EQ(impressions[0].ad_ecpm, 250);
+  // Every task is independent: the reports may come back in any order.
+  int named = 0, unnamed = 0;
+  for (const auto& r : impressions) {
+    named += r.ad_platform == "NetworkA";
+    unnamed += r.ad_platform.empty();
+    EXPECT_DOUBLE_EQ(r.ad_ecpm, 250);
+  }
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(unnamed, 1);
   int withSource = 0, empties = 0;
   for (const svc::AnalyticsEvent& e : svc::Analytics::Events()) {
     if (e.name != "ad_impression") continue;

@@ -27,6 +27,7 @@
 #include "engine/render/meshgen.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/ad_overlay.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_input.h"
 
@@ -128,6 +129,17 @@ class ForestFrontEnd : public ::testing::Test {
     return e;
   }
   static eng::Transform& Camera() { return eng::Camera::Main(engine())->transform(); }
+  static void Click(float x, float y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = static_cast<Sint32>(x);
+      e.button.y = static_cast<Sint32>(y);
+      Push(e);
+    }
+  }
 
   static std::unique_ptr<Session> session_;
   static std::filesystem::path dataDir_;
@@ -379,6 +391,53 @@ TEST_F(ForestFrontEnd, LongTextsWrapAtSpacesToTheirWidth) {
   EXPECT_EQ(ui.Wrap("Two\nlines", 24.f, false, 200.f), "Two\nlines");
   // A word wider than the box keeps its own line rather than being cut.
   EXPECT_EQ(ui.Wrap("a Supercalifragilistic b", 24.f, true, 60.f), "a\nSupercalifragilistic\nb");
+}
+
+}  // namespace
+}  // namespace app::frontend
+
+namespace app::frontend {
+namespace {
+
+TEST_F(ForestFrontEnd, InterstitialCoversAndClosesByButton) {
+  LoadForest();
+  svc::ads::MediationSdk& sdk = svc::ads::MediationSdk::Of(engine());
+  sdk.LoadInterstitial("frontend-test");
+  sdk.CreateBanner("frontend-banner", svc::ads::Anchor::BottomCenter);
+  Frames(40);
+  sdk.ShowBanner("frontend-banner");
+  Frames(2);
+  Grab();
+  // The banner's "Advert (test)" badge, bottom centre.
+  const svc::ads::OverlayRect banner = svc::ads::ViewRect(svc::ads::AdFormat::Banner, svc::ads::Anchor::BottomCenter, 1280, 720);
+  EXPECT_TRUE(Near(At(static_cast<int>(banner.x + banner.h + 30), static_cast<int>(banner.y + 10)), 0xFF, 0xD5, 0x4F, 12));
+  sdk.HideBanner("frontend-banner");
+
+  sdk.ShowInterstitial("frontend-test");
+  Frames(12);
+  Grab();
+  // The card's badge top left; nothing of the sky along the top.
+  ASSERT_TRUE(eng::RenderSettings::skybox());
+  EXPECT_TRUE(Near(At(40, 30), 0xFF, 0xD5, 0x4F, 12));
+  for (int x = 300; x < 1100; x += 100) EXPECT_FALSE(InSky(At(x, 5))) << x;
+
+  // A tap on the pause button does not reach the game under the advert.
+  const eng::ui::Rect pause = RectOf("GameplayCanvas/PauseButton");
+  Click(pause.x + pause.width * 0.5f, pause.y + pause.height * 0.5f);
+  Frames(2);
+  EXPECT_FALSE(ActiveInScene("PanelsCanvas/PausePanel"));
+  const svc::ads::OverlayLayout l = svc::ads::LayOutAdverts(sdk, 1280, 720);
+  ASSERT_TRUE(l.fullscreen);
+  const float cx = l.fullscreen->close.x + l.fullscreen->close.w * 0.5f, cy = l.fullscreen->close.y + l.fullscreen->close.h * 0.5f;
+  Click(cx, cy);
+  Frames(2);
+  EXPECT_NE(sdk.fullscreen(), nullptr) << "the close button comes after 5 s";
+  Frames(300);
+  Click(cx, cy);
+  Frames(2);
+  EXPECT_EQ(sdk.fullscreen(), nullptr);
+  Grab();
+  EXPECT_TRUE(InSky(At(300, 5))) << "the sky is back";
 }
 
 }  // namespace

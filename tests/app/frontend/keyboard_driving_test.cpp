@@ -16,7 +16,7 @@ struct KeysCase {
 
 class KeyboardTest : public ::testing::TestWithParam<KeysCase> {};
 
-TEST_P(KeyboardTest, HeldKeysGiveAxes) {
+TEST_P(KeyboardTest, GiveAxes) {
   KeyboardDriving k;
   for (DriveKey key : GetParam().held) k.Set(key, true);
   const svc::DriveAxes a = k.Axes();

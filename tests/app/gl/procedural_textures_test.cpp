@@ -24,7 +24,7 @@ int Channel(const Image& img, int x, int y, int c) {
                   static_cast<std::size_t>(c)];
 }
 
-TEST_P(TextureTest, RequestedSizeDeterministic) {
+TEST_P(TextureTest, SizeDeterministic) {
   const Image a = GetParam().make(), b = GetParam().make();
   EXPECT_EQ(a.width, 64);
   EXPECT_EQ(a.height, 64);
@@ -98,7 +98,7 @@ int AlphaAt(const Image& img, float u, float v) {
                  std::min(img.height - 1, static_cast<int>(v * static_cast<float>(img.height))), 3);
 }
 
-TEST_P(SpriteTest, ShapeInAlphaClearEdge) {
+TEST_P(SpriteTest, AlphaClearEdge) {
   const Image img = SpriteByName(GetParam().name, 64);
   ASSERT_EQ(img.width, 64);
   ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);

@@ -126,7 +126,7 @@ TEST_F(RendererTest, EmissiveIgnoresTheLight) {
   EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{51, 204, 102}, 2));
 }
 
-TEST_F(RendererTest, FogPullsDistantObjectsTowardsTheFogColour) {
+TEST_F(RendererTest, FogPullsDistantObjectsToItsColour) {
   FrameParams p = Params();
   p.fogDensity = 0.2f;
   p.fogColor = {1, 1, 1};

@@ -154,7 +154,7 @@ struct SetCase {
 
 class FieldSetTest : public RegistryTest, public ::testing::WithParamInterface<SetCase> {};
 
-TEST_P(FieldSetTest, SetsAndReadsByName) {
+TEST_P(FieldSetTest, ByName) {
   const SetCase& c = GetParam();
   const FieldInfo& f = Field(c.field);
   EXPECT_EQ(f.set(*gadget, c.given), c.accepted);

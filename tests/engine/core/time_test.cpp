@@ -48,7 +48,7 @@ struct DeltaCase {
 
 class DeltaTimeTest : public EngineTest, public ::testing::WithParamInterface<DeltaCase> {};
 
-TEST_P(DeltaTimeTest, ScaledIsClamped) {
+TEST_P(DeltaTimeTest, Clamped) {
   const DeltaCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -116,7 +116,7 @@ struct ScaleCase {
 
 class SetTimeScaleTest : public EngineTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(SetTimeScaleTest, FiniteNonNegative) {
+TEST_P(SetTimeScaleTest, NonNegative) {
   const ScaleCase& c = GetParam();
   Time::SetTimeScale(0.75f);
   log::Clear();

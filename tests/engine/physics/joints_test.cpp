@@ -30,7 +30,7 @@ struct AxisCase {
 class JointAxes : public ::testing::TestWithParam<AxisCase> {};
 
 // A body held to the world by a joint at its centre, kicked along one axis.
-TEST_P(JointAxes, MotionFollowsTheAxis) {
+TEST_P(JointAxes, FollowsAxis) {
   const AxisCase c = GetParam();
   WorldSettings noGravity;
   noGravity.gravity = glm::vec3(0.0f);

@@ -92,7 +92,7 @@ TEST_F(PhysicsComponents, BodyThroughTriggerEntersStaysLeaves) {
   EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
 }
 
-TEST_F(PhysicsComponents, DisabledColliderInsideTellsBothItLeft) {
+TEST_F(PhysicsComponents, DisabledInsideTellsBothItLeft) {
   GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -111,7 +111,7 @@ TEST_F(PhysicsComponents, DisabledColliderInsideTellsBothItLeft) {
   EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
 }
 
-TEST_F(PhysicsComponents, InactiveHearsNothingOtherSideHearsExit) {
+TEST_F(PhysicsComponents, InactiveHearsNothingOtherHearsExit) {
   Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -170,7 +170,7 @@ TEST_F(PhysicsComponents, ConstraintsFreezeOnlyTheNamedAxes) {
   }
 }
 
-TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeTheNextStep) {
+TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeNextStep) {
   GameObject* zone = Trigger(Vec3(50.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(2);

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Meshgen, ShapeTest, ::testing::ValuesIn(Shapes()),
 
 class ClosedShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(ClosedShapeTest, WatertightOutward) {
+TEST_P(ClosedShapeTest, Watertight) {
   const MeshData mesh = GetParam().make();
   EXPECT_EQ(ClosednessErrors(mesh), "");
   EXPECT_GT(SignedVolume(mesh), 0.0);
@@ -272,7 +272,7 @@ void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
-TEST_P(BadInputTest, LogsAndBuilds) {
+TEST_P(BadInputTest, Builds) {
   log::Clear();
   const LogLevel saved = log::StderrLevel();
   log::SetStderrLevel(LogLevel::Off);

@@ -129,7 +129,7 @@ TEST_F(PointerTest, ASliderFollowsThePointer) {
   EXPECT_FLOAT_EQ(s->value(), 1.f);
 }
 
-TEST_F(PointerTest, ADragInAScrollViewScrollsInsteadOfClicking) {
+TEST_F(PointerTest, DragInAScrollViewScrollsNotClicks) {
   ScrollView* sv = MakeScrollView(canvas, "List", Placement::Centered({400, 300}), {400, 900});  // y 210..510
   Button* row = MakeButton(sv->content.get(), "Row", Placement::At({0, 0}, {400, 100}, {0, 150}, {0, 0}));
   int clicks = 0;

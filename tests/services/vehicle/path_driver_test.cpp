@@ -117,7 +117,7 @@ float DistanceToPath(eng::Vec3 p, const std::vector<eng::Vec3>& path) {
 
 class PathDriverOnGround : public test::TestGround, public ::testing::WithParamInterface<GroundPath> {};
 
-TEST_P(PathDriverOnGround, FollowsAndStopsAtEnd) {
+TEST_P(PathDriverOnGround, StopsAtEnd) {
   const GroundPath& c = GetParam();
   if (!c.trolley) {
     trolley->GetComponent<Trailer>()->Detach();
