@@ -11,6 +11,7 @@
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/foundation/pref_keys.h"
+#include "game/ads/native_banner_ad_script.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
@@ -116,6 +117,10 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
 
   c.ui = BuildGameplayUi(engine, c.gm);
   BuildWeatherPanel(c.ui, c.gm);
+  // The pause and result panels show the medium-rectangle advert while open.
+  for (eng::GameObject* panel : {c.ui.pausePanel, c.ui.levelComplete, c.ui.levelFail}) {
+    panel->AddComponent<game::NativeBannerAdSCript>();
+  }
   // A flipped or stuck vehicle: after 3 s the reset button pulses gold with
   // "Reset" on it.
   if (eng::GameObject* reset = engine.FindByPath("GameplayCanvas/ResetButton")) {

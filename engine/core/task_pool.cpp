@@ -87,4 +87,13 @@ void TaskPool::Run(std::function<void()> task) { ThePool().Run(std::move(task));
 void TaskPool::WaitIdle() { ThePool().WaitIdle(); }
 std::size_t TaskPool::pending() { return ThePool().pending(); }
 
+TaskPoolFrameSync& TaskPoolFrameSync::Of(Engine& engine) {
+  if (TaskPoolFrameSync* m = engine.GetModule<TaskPoolFrameSync>()) return *m;
+  return *engine.AddModule(std::make_unique<TaskPoolFrameSync>());
+}
+
+void TaskPoolFrameSync::FrameUpdate(double /*realDt*/) {
+  if (TaskPool::pending() > 0) TaskPool::WaitIdle();
+}
+
 }  // namespace eng

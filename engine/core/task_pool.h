@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "engine/core/engine.h"
+
 namespace eng {
 
 class TaskPool {
@@ -16,6 +18,15 @@ class TaskPool {
   static void WaitIdle();
   // Tasks queued or running.
   static std::size_t pending();
+};
+
+// Once a frame (a module's update) waits for the tasks started so far: a task
+// begun during a frame has finished by its end, so what it hands to the main
+// thread runs in the next frame, in a window and headless alike.
+class TaskPoolFrameSync final : public EngineModule {
+ public:
+  static TaskPoolFrameSync& Of(Engine& engine);
+  void FrameUpdate(double /*realDt*/) override;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "game/ads/ad_revenue_reports.h"
 
 #include "engine/core/task_pool.h"
+#include "game/ads/ad_revenue.h"
+#include "game/ads/main_thread_queue.h"
 
 namespace game {
 
@@ -35,6 +37,36 @@ void StartImpressionRecordReport(const AdImpression& adInfo, int AdType, MainThr
     svc::solar::ImpressionAttributes record = ImpressionRecord(adInfo, AdType);
     post([record = std::move(record)] { svc::solar::SolarSdk::Instance().TrackAdImpression(record); });
   });
+}
+
+namespace {
+
+AdImpression Copy(const svc::ads::AdInfo& info) {
+  return {info.adUnitId, info.format, info.networkName, info.networkPlacement, info.revenue};
+}
+
+bool PostToMain(std::function<void()> job) {
+  // The scenes place a queue wherever an advert can earn revenue; a report
+  // without one is counted by the queue and told in the log.
+  return MainThreadQueue::Post(std::move(job));
+}
+
+class RevenueReporting final : public AdRevenueReporter {
+ public:
+  // On the main thread, inside the SDK's notification: only start the tasks.
+  void firebaseAd_ImpressionEvent(const svc::ads::AdInfo& adInfo) override {
+    StartImpressionEventReport(Copy(adInfo), &PostToMain);
+  }
+  void solarEvent(const svc::ads::AdInfo& adInfo, int AdType) override {
+    StartImpressionRecordReport(Copy(adInfo), AdType, &PostToMain);
+  }
+};
+
+}  // namespace
+
+void InstallRevenueReporting() {
+  static RevenueReporting reporting;
+  SetAdRevenueReporter(&reporting);
 }
 
 }  // namespace game

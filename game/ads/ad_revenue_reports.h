@@ -36,4 +36,8 @@ using MainThreadPost = std::function<bool(std::function<void()>)>;
 void StartImpressionEventReport(const AdImpression& adInfo, MainThreadPost post);
 void StartImpressionRecordReport(const AdImpression& adInfo, int AdType, MainThreadPost post);
 
+// The ad service's revenue handlers report through these from now on (its
+// firebaseAd_ImpressionEvent and solarEvent), back through MainThreadQueue.
+void InstallRevenueReporting();
+
 }  // namespace game

@@ -12,7 +12,9 @@
 #include <variant>
 
 #include "engine/core/task_pool.h"
+#include "game/ads/ad_revenue.h"
 #include "game/ads/ad_revenue_reports.h"
+#include "tests/game/ads_test_support.h"
 
 namespace game {
 namespace {
@@ -133,6 +135,39 @@ TEST_F(RevenueReports, BothReportsComeBackOnTheMainThread) {
   }
   EXPECT_EQ(withSource, 1);
   EXPECT_EQ(empties, 1);
+}
+
+// Through the ad service's hook: the handler only starts the tasks; both
+// reports wait in the job queue and run on the main thread when it drains.
+TEST_F(RevenueReports, TheAdServiceReportsThroughTheJobQueue) {
+  testing::AdsWorld w;
+  InstallRevenueReporting();
+  w.Frames(1);
+  ASSERT_EQ(MainThreadQueue::wkr.get(), w.queue);
+  svc::ads::AdInfo info;
+  info.adUnitId = "rewarded";
+  info.format = "REWARDED";
+  info.networkName = "NetworkB";
+  info.networkPlacement = "rewarded_placement_3";
+  info.revenue = 0.25;
+  w.ads->firebaseAd_ImpressionEvent(info);
+  w.ads->solarEvent(info, ad_type::kRewarded);
+  eng::TaskPool::WaitIdle();
+  EXPECT_EQ(w.queue->pending(), 2u);
+  EXPECT_EQ(svc::Analytics::Count("ad_impression"), 0);
+  EXPECT_TRUE(svc::solar::SolarSdk::Instance().impressions().empty());
+  w.Frames(1);
+  EXPECT_EQ(w.queue->pending(), 0u);
+  ASSERT_EQ(svc::Analytics::Count("ad_impression"), 1);
+  const svc::AnalyticsEvent& e = svc::Analytics::Events().back();
+  EXPECT_EQ(std::get<double>(e.parameters[4].value), 0.25);
+  EXPECT_EQ(std::get<std::string>(e.parameters[2].value), "rewarded");
+  const auto records = svc::solar::SolarSdk::Instance().impressions();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_DOUBLE_EQ(records[0].ad_ecpm, 250);
+  EXPECT_EQ(records[0].ad_type, 1);
+  EXPECT_EQ(records[0].ad_id, "rewarded_placement_3");
+  SetAdRevenueReporter(nullptr);
 }
 
 }  // namespace
