@@ -138,7 +138,7 @@ void Session::Render() {
   const auto* advert = sdk ? sdk->fullscreen() : nullptr;
   if (!advert || advert->format == svc::ads::AdFormat::AppOpen) {
     if (camera.present) scene_->Draw(*engine_, camera);
-    ui_->DrawTargetArrow(camera, w, h);
+    ui_->DrawTargetIndicators(camera, w, h);
     ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
   }
   if (sdk) ads_->Draw(*sdk, w, h);

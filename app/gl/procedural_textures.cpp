@@ -300,6 +300,48 @@ Image SpriteArrow(int size) {
   });
 }
 
+Image SpriteMarker(int size) {
+  // A map pin: a round head tapering to a point at the bottom, a dark dot inside.
+  const V2 tail[] = {V2(-0.5f, 0.05f), V2(0.5f, 0.05f), V2(0.0f, -0.96f)};
+  return Rasterize(size, "marker", [&](V2 p, float px) {
+    const float pin = std::min(Circle(p, V2(0.0f, 0.34f), 0.6f), Polygon(p, tail));
+    const float rim = glm::mix(0.15f, 1.0f, std::clamp((-pin - 0.08f) / px + 0.5f, 0.0f, 1.0f));
+    const float grey = glm::mix(rim, 0.2f, Cover(Circle(p, V2(0.0f, 0.34f), 0.24f), px));
+    return V2(grey, Cover(pin, px));
+  });
+}
+
+Image SpriteHand(int size) {
+  // A pointing hand, index finger straight up: the finger, a rounded fist with
+  // the curled fingers' creases, the thumb along its side and a cuff below; white
+  // with a dark rim so it reads over any button colour.
+  return Rasterize(size, "hand", [](V2 p, float px) {
+    const float finger = Box(p, V2(-0.12f, 0.36f), V2(0.16f, 0.5f), 0.16f);
+    const float fist = Box(p, V2(0.06f, -0.28f), V2(0.42f, 0.36f), 0.24f);
+    const float thumb = Box(p, V2(-0.42f, -0.14f), V2(0.14f, 0.24f), 0.14f);
+    const float cuff = Box(p, V2(0.06f, -0.78f), V2(0.34f, 0.12f), 0.05f);
+    const float shape = std::min(std::min(finger, fist), std::min(thumb, cuff));
+    float crease = 1e9f;
+    for (float y : {-0.1f, -0.32f}) crease = std::min(crease, Box(p, V2(0.24f, y), V2(0.2f, 0.014f), 0.0f));
+    float grey = glm::mix(0.18f, 1.0f, std::clamp((-shape - 0.07f) / px + 0.5f, 0.0f, 1.0f));
+    grey = glm::mix(grey, 0.45f, Cover(crease, px));
+    grey = glm::mix(grey, 0.62f, Cover(std::max(cuff, -(shape + 0.07f)), px));
+    return V2(grey, Cover(shape, px));
+  });
+}
+
+Image SpriteBulb(int size) {
+  // A light bulb for hints: round glass over a screw base.
+  return Rasterize(size, "bulb", [](V2 p, float px) {
+    const float glass = std::min(Circle(p, V2(0.0f, 0.22f), 0.62f), Box(p, V2(0.0f, -0.32f), V2(0.3f, 0.22f), 0.08f));
+    const float base = Box(p, V2(0.0f, -0.7f), V2(0.26f, 0.2f), 0.08f);
+    const float shape = std::min(glass, base);
+    float grey = glm::mix(1.0f, 0.55f, Cover(base, px));
+    grey = glm::mix(grey, 0.4f, Cover(Box(p, V2(0.0f, -0.7f), V2(0.27f, 0.02f), 0.0f), px));
+    return V2(grey, Cover(shape, px));
+  });
+}
+
 Image SpriteSteeringWheel(int size) {
   return Rasterize(size, "steering_wheel", [](V2 p, float px) {
     // Layers painted back to front: (grey, opacity) over what is there.
@@ -331,6 +373,9 @@ Image SpriteByName(std::string_view name, int size) {
   if (name == "padlock") return SpritePadlock(size);
   if (name == "play_video") return SpritePlayVideo(size);
   if (name == "arrow") return SpriteArrow(size);
+  if (name == "marker") return SpriteMarker(size);
+  if (name == "hand") return SpriteHand(size);
+  if (name == "bulb") return SpriteBulb(size);
   return Image{};
 }
 

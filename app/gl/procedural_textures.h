@@ -39,11 +39,14 @@ Image SpriteCoin(int size = 128);          // a rimmed disc with a star embossed
 Image SpritePadlock(int size = 128);       // shackle and body, dark keyhole
 Image SpritePlayVideo(int size = 128);     // a rounded screen with a dark play triangle
 Image SpriteArrow(int size = 128);         // pointing up, with a dark rim
+Image SpriteMarker(int size = 128);        // a map pin, point at the bottom centre
+Image SpriteHand(int size = 128);          // a hand pointing up with its index finger
+Image SpriteBulb(int size = 128);          // a light bulb (hints)
 // A steering wheel in its own greys (dark rim, light mark at the top, faint centre),
 // upright: turn it as the wheel turns.
 Image SpriteSteeringWheel(int size = 128);
 // The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
-// "arrow", "steering_wheel"); an empty image for any other name.
+// "arrow", "marker", "hand", "bulb", "steering_wheel"); an empty image for any other name.
 Image SpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen

@@ -1,12 +1,16 @@
 #include "content/gameplay/gameplay_scene.h"
 
 #include "content/gameplay/gameplay_ui.h"
+#include "content/gameplay/level_events.h"
+#include "content/gameplay/objective_ui.h"
 #include "content/gameplay/weather_panel.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
+#include "content/prefabs/race.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
 #include "content/prefabs/weather.h"
+#include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
@@ -18,6 +22,7 @@
 #include "game/open_world/trackter_data.h"
 #include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
+#include "services/ai/next_car_button.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_scene_manager.h"
 #include "services/vehicle/follow_camera.h"
@@ -43,6 +48,7 @@ struct Core {
   game::GameManager* gm = nullptr;
   game::LevelManager* lm = nullptr;
   GameplayUi ui;
+  ObjectiveUi objective;
   VehicleParts tractor;
   TrolleyParts trolley;
   eng::GameObject* environment = nullptr;
@@ -65,13 +71,14 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   c.gm->duration = 1.f;
 
   BuildSoundManager(engine);  // a copy: the one from an earlier scene stays
-  engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
+  auto* arrows = engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
   engine.CreateObject("DrivingSceneManager")->AddComponent<svc::DrivingSceneManager>();
 
   const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
   const Spot first = layout.levels[start].tractor;
   c.tractor = BuildTractor(engine, "Tractor", first.position, first.yaw);
   c.trolley = BuildTrolley(engine, "Trolly", &c.tractor);
+  arrows->player = c.tractor.root;
 
   // After the tractor: its Rigidbody stays the scene's first (scripts name
   // it `@Rigidbody`), ahead of the hay bales' that the farm brings.
@@ -146,7 +153,13 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   gm.LevelFail = c.ui.levelFail;
   gm.LoadingPanel = c.ui.loadingPanel;
   gm.SliderSound = c.ui.volumeSlider;
-  for (eng::GameObject* b : c.ui.gameplayButtons) gm.AllGamePlayButtons.push_back(b);
+  c.objective = BuildObjectiveUi(engine, c.gm, c.ui);
+  gm.ObjectivePanel = c.objective.panel;
+  gm.ObjectiveDescription = c.objective.description;
+  gm.OkBtn = c.objective.okButton;
+  gm.timeLapse = 0.05f;
+  for (eng::GameObject* b : c.objective.buttons) gm.AllGamePlayButtons.push_back(b);
+  for (eng::GameObject* hand : c.objective.hands) gm.AnimatedHand.push_back(hand);
   gm.FadeObject = c.ui.fade;
   gm.FadeObjectIn = c.ui.fadeIn;
   gm.Tracketer = c.tractor.root;
@@ -169,9 +182,15 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   lm.LevelNumber = c.ui.levelNumber;
   lm.Level = c.ui.levelBanner;
   lm.levelTimeLimits = TimeLimitsFor(layout);
+  // The intro fly-over: a camera above the follow camera while it is up.
   lm.CutScene = engine.CreateObject("CutScene");
+  auto* cutCamera = lm.CutScene->AddComponent<eng::Camera>();
+  cutCamera->depth = 5;
+  auto* flyover = lm.CutScene->AddComponent<CutSceneFlyover>();
+  flyover->to = c.tractor.root;
   lm.CutScene->SetActive(false);
   lm.CutSceneWaitTime = 3.f;
+  flyover->seconds = lm.CutSceneWaitTime;
 
   // Records for the paint editor: entry 0 the body, entry 1 the rims.
   eng::GameObject* vmObject = engine.CreateObject("VehicleManager");
@@ -185,6 +204,11 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   for (eng::MeshRenderer* r : c.tractor.rimMeshes) rims.MeshRenderCarbody.push_back(r);
   vm->Car_Data = {body, rims};
   gm.vehicleManager = vm;
+  // The next-car button goes round the records: one tractor here, so it only
+  // moves "SelectedCar" between its body and rims entries.
+  if (auto* next = c.objective.nextCarButton->gameObject()->GetComponent<svc::NextCarButton>()) {
+    next->carCount = static_cast<int>(vm->Car_Data.size());
+  }
 
   c.levels = engine.CreateObject("Levels");
   c.goals = engine.CreateObject("Goals");
@@ -193,6 +217,19 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
     gm.Trolly_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TrolleyStart", i), layout.trolleySpots[i]));
   }
   return c;
+}
+
+// A race inside its level: the opponents wait on their marks until the player
+// closes the objective (OK is the start), then drive to their stop zones.
+void BuildRace(eng::Engine& engine, Core& c, eng::GameObject* level, const RaceLayout& race) {
+  eng::GameObject* root = engine.CreateObject("Race", level);
+  int n = 0;
+  for (const OpponentLayout& o : race.opponents) {
+    OpponentParts opponent = BuildOpponent(engine, root, eng::Cat("Opponent", ++n), o);
+    c.objective.okButton->GetComponent<eng::ui::Button>()->onClick.Add(opponent.driver, "StartDriving");
+  }
+  for (const ZoneLayout& z : race.stopZones) BuildStopZone(engine, root, z);
+  BuildFinishLine(engine, root, race.finishLine);
 }
 
 // A level: its goal (stop, hide controls, arrive; win sequence; pay) and pickups.
@@ -218,9 +255,34 @@ eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, 
     for (const eng::Vec3& p : l.rings) BuildRing(engine, pickups, p, ringClip);
   }
   level->SetActive(false);
-  c.gm->Tracker_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TractorStart", index), l.tractor));
+  eng::GameObject* start = SpotObject(engine, c.spots, eng::Cat("TractorStart", index), l.tractor);
+  c.gm->Tracker_Poisiton.push_back(start);
   c.gm->Tracker_Poisiton_Attaching.push_back(SpotObject(engine, c.spots, eng::Cat("TractorAttach", index), l.attach));
+  if (!openWorld) {
+    // The level opens with its objective: the tractor waits at its start and
+    // the driving controls stay away until the player presses OK.
+    auto* events = level->AddComponent<LevelStartEvents>();
+    events->onLevelStart.Add(c.ui.rccCanvas, "SetActive", eng::Value(false));
+    events->onLevelStart.Add(c.gm, "Tracter_Dummy_Position", eng::Value::Of(start));
+    if (!l.objective.empty()) events->onLevelStart.Add(c.gm, "DeliverMsg", eng::Value(l.objective));
+    events->onLevelStart.Add(c.gm, "Set_Hint", eng::Value(l.hint));
+    events->onLevelStart.Add(c.gm, "SetDirectionIndicator", eng::Value::Of(goal));
+  }
+  if (l.race) BuildRace(engine, c, level, *l.race);
   return level;
+}
+
+// The tutorial's steps follow the buttons the hands point at. Each call does
+// nothing once "Tutorial" is 1.
+void BindTutorialSteps(Core& c) {
+  const std::vector<eng::Ref<eng::GameObject>>& buttons = c.gm->AllGamePlayButtons;
+  auto clicks = [&](TutorialButton slot) -> eng::SceneEvent& {
+    return buttons[static_cast<std::size_t>(slot)]->GetComponent<eng::ui::Button>()->onClick;
+  };
+  clicks(kHintSlot).Add(c.gm, "TutorialManager", eng::Value(1));
+  clicks(kControlsSlot).Add(c.gm, "TutorialManager", eng::Value(2));
+  clicks(kNextCarSlot).Add(c.gm, "NextCarChangeTutorial");
+  clicks(kGasSlot).Add(c.gm, "OFFGamePlayTutorial");
 }
 
 }  // namespace
@@ -232,6 +294,15 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
   Core c = BuildCore(engine, layout, weather, levelIndex, false);
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
+  }
+  if (layout.scene == kFarmingForest && !c.lm->Levels.empty()) {
+    // The first forest level opens with the fly-over, whose end starts the
+    // first-play tutorial (nothing once it is finished).
+    c.lm->Levels.front()->GetComponent<LevelStartEvents>()->onLevelStart.Add(c.lm, "GameCutScene");
+    auto* flyover = c.lm->CutScene->GetComponent<CutSceneFlyover>();
+    auto* firstGoal = c.lm->Levels.front()->GetComponent<LevelGoal>();
+    if (flyover && firstGoal) flyover->from = firstGoal->goal;
+    BindTutorialSteps(c);
   }
   // The HUD shows the level about to start from the first frame on.
   c.lm->ShowLevelToPlay();

@@ -9,18 +9,17 @@ namespace ui = eng::ui;
 using eng::ui::ButtonStyle;
 using eng::ui::Placement;
 
-void BuildWeatherPanel(GameplayUi& u, game::GameManager* gm) {
+eng::GameObject* BuildWeatherPanel(GameplayUi& u, game::GameManager* gm) {
   eng::GameObject* hud = u.generalCanvas;
-  if (!hud || !u.weatherBG) return;
+  if (!hud || !u.weatherBG) return nullptr;
   auto scope = hud->engine().Build();
 
-  // On the right, under the horn and clear of the pedals.
+  // Low on the left, clear of the steering wheel and of both steering buttons.
   ui::ButtonOptions open("Weather", ButtonStyle::Secondary);
-  open.fontSize = 24.f;
+  open.fontSize = 22.f;
   ui::Button* button =
-      ui::MakeButton(hud, "WeatherButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, 70.f}, {1.f, 0.5f}), open);
+      ui::MakeButton(hud, "WeatherButton", Placement::At({0.f, 1.f}, {104.f, 88.f}, {350.f, -30.f}, {0.f, 1.f}), open);
   button->onClick.Add(gm, "Weather_Toggle");
-  u.gameplayButtons.push_back(button->gameObject());
 
   eng::GameObject* card = u.weatherBG;
   if (auto* rect = card->GetComponent<ui::UIRect>()) {
@@ -61,6 +60,7 @@ void BuildWeatherPanel(GameplayUi& u, game::GameManager* gm) {
     ui::MakeButton(row, "Coins", Placement::At({0.f, 0.5f}, {150.f, 88.f}, {302.f, 0.f}, {0.f, 0.5f}), buy)
         ->onClick.Add(gm, rows[i].coins);
   }
+  return button->gameObject();
 }
 
 }  // namespace content

@@ -5,8 +5,8 @@
 
 namespace content {
 
-// Fills `ui.weatherBG` and adds the HUD's weather button (listed with the
-// gameplay buttons), bound to `gm`.
-void BuildWeatherPanel(GameplayUi& ui, game::GameManager* gm);
+// Fills `ui.weatherBG` and adds the HUD's weather button, bound to `gm`;
+// returns the button's object (null without a HUD).
+eng::GameObject* BuildWeatherPanel(GameplayUi& ui, game::GameManager* gm);
 
 }  // namespace content

@@ -143,6 +143,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("assignCurrentOpenWorldTrackterDataToVehicleManager",
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
+  BindObjectives(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------
@@ -159,7 +160,12 @@ void GameManager::ButtonClick() {
 
 void GameManager::Awake() {
   // A controller left from an earlier scene is gone, so its Ref tests absent.
-  if (!Instance) Instance = this;
+  if (!Instance) {
+    Instance = this;
+    // A message still typing when the last scene unloaded never cleared the
+    // flag; left set, it would refuse every message for the rest of the run.
+    isMessageRunning = false;
+  }
   Environment->SetActive(true);
 }
 

@@ -158,6 +158,20 @@ class GameManager : public eng::Component {
   void assignCurrentOpenWorldTrackterDataToVehicleManager();
   void resetCurrentOpenWorldTrackterData();
 
+  // Objectives, hints and the first-play tutorial (game_manager_objectives.cpp).
+  void DeliverMsg(std::string Msg);
+  void ObjectiveClose();
+  void Set_Hint(std::string hint);
+  void GirlSound();
+  void SetDirectionIndicator(eng::GameObject* target);
+  void DelayforNextObjective();
+  void TutorialManager(int Index);
+  void OnGamePlayTutorial();
+  void NextCarChangeTutorial();
+  void OFFGamePlayTutorial();
+  void Clear_Indicator();
+  void ActivateRccTutorial();
+
   static void Bind(eng::TypeBuilder<GameManager>& t);
   void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
 
@@ -168,6 +182,9 @@ class GameManager : public eng::Component {
   eng::Routine WinSceneMusic();
   eng::Routine ReleaseAfter(float seconds);
   eng::Routine ReleaseVehiclesAfterCustomization();
+  eng::Routine TypeMessage(std::string Msg);
+  eng::Routine NextObjective();
+  static void BindObjectives(eng::TypeBuilder<GameManager>& t);
   void SetCoinTexts(int value);
   void FreeWeather(int weather, const char* event);
   void BuyWeather(int weather, const char* event);

@@ -13,6 +13,7 @@
 #include "engine/physics/components/physics_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
 #include "services/vehicle/car_controller.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/reset_hint.h"
@@ -31,8 +32,11 @@ class Collisions : public ::testing::Test {
     svc::DrivingInput::Clear();
     eng::Prefs::SetInt(game::keys::kSceneValue, 0);
     eng::Prefs::SetInt(game::LevelKeyFor(0), 0);
+    eng::Prefs::SetInt(game::keys::kTutorial, 1);  // played before: no first-play tutorial
     engine.scenes().Load(kFarmingForest);
     Seconds(1.5);
+    // The level's objective closed: the tractor is free to drive.
+    game::GameManager::Instance->ObjectiveClose();
     tractor = engine.FindByPath("Tractor");
   }
   ~Collisions() override {

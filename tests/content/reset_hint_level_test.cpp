@@ -31,6 +31,8 @@ class LevelResetHint : public ::testing::Test {
     eng::Prefs::SetInt(game::LevelKeyFor(0), 1);
     engine.scenes().Load(kFarmingForest);
     Seconds(1.5);
+    // The level's objective closed: the tractor is free.
+    game::GameManager::Instance->ObjectiveClose();
   }
   ~LevelResetHint() override { eng::log::SetStderrLevel(eng::LogLevel::Info); }
   void Seconds(double s) {

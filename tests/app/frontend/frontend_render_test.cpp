@@ -66,10 +66,12 @@ class ForestFrontEnd : public ::testing::Test {
 
   static eng::Engine& engine() { return session_->engine(); }
 
-  // A fresh first level of the forest mode, shown.
+  // A fresh second level of the forest mode, shown (the first opens with its
+  // fly-over, seen from another camera).
   static void LoadForest() {
     svc::DrivingInput::Clear();
     engine().prefs().SetInt("SceneValue", 0);
+    engine().prefs().SetInt("Mode3UnlockLevels", 1);
     ASSERT_TRUE(engine().scenes().Load("FarmingForest"));
     Frames(45);  // the level comes in after half a second
     ASSERT_EQ(engine().scenes().active().name, "FarmingForest");
@@ -193,6 +195,11 @@ TEST_F(ForestFrontEnd, WeatherChangesSkyAndSnowFalls) {
   };
   const Case cases[] = {{"SnowWeather", 205, 215, 220}, {"DesertWeather", 245, 222, 180}, {"ForestWeather", 170, 220, 240}};
   int whites[3] = {0, 0, 0};
+  // The world alone: the HUD's white text and cards stay out of the count.
+  std::vector<eng::GameObject*> canvases;
+  for (eng::ui::Canvas* canvas : engine().FindObjectsOfType<eng::ui::Canvas>()) {
+    if (!canvas->gameObject()->parent()) canvases.push_back(canvas->gameObject());
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     CallGame(c.op);
@@ -207,14 +214,17 @@ TEST_F(ForestFrontEnd, WeatherChangesSkyAndSnowFalls) {
     }
     EXPECT_EQ(sky, band);
     EXPECT_GT(close, band * 9 / 10) << "sky at (640, 5) is " << At(640, 5).r << "," << At(640, 5).g << "," << At(640, 5).b;
-    // Flakes: near-white specks below the HUD's top row (the HUD's own white
-    // text is there in every weather).
+    // Flakes: near-white specks in the world below the top rows.
+    for (eng::GameObject* canvas : canvases) canvas->SetActive(false);
+    Grab();
+    for (eng::GameObject* canvas : canvases) canvas->SetActive(true);
     int& white = whites[&c - cases];
     for (int y = 90; y < 720; y += 2) {
       for (int x = 0; x < 1280; x += 2) white += Near(At(x, y), 250, 250, 250, 8);
     }
   }
-  EXPECT_GT(whites[0], whites[1] + 40) << "snowflakes";
+  // The same few white things of the farm in every weather, and the flakes in the snow.
+  EXPECT_GT(whites[0], whites[1] + 100) << "snowflakes: " << whites[0] << " white pixels, desert " << whites[1];
   EXPECT_NEAR(whites[1], whites[2], 20) << "no snow outside the snow weather";
 }
 
@@ -263,12 +273,13 @@ TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
   Frames(1);
 }
 
-TEST_F(ForestFrontEnd, ArrowPointsTowardsTheFirstIndicator) {
+TEST_F(ForestFrontEnd, EdgeArrowOffScreenMarkerInView) {
   LoadForest();
   svc::TargetArrowRegistry* reg = svc::TargetArrowRegistry::Instance.get();
   ASSERT_NE(reg, nullptr);
   eng::GameObject* tractor = engine().FindByPath("Tractor");
   ASSERT_NE(tractor, nullptr);
+  reg->ClearAll();
   eng::GameObject* target = engine().CreateObject("ArrowTarget");
   const eng::Transform& cam = Camera();
   eng::Vec3 right = cam.right();
@@ -276,22 +287,31 @@ TEST_F(ForestFrontEnd, ArrowPointsTowardsTheFirstIndicator) {
   target->transform().SetPosition(tractor->transform().position() + glm::normalize(right) * 40.f);
   reg->SetPlayerReference(tractor);
   reg->CreateIndicator(target, svc::IndicatorKind::Arrow);
+  auto gold = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += Near(At(x, y), 255, 213, 79, 40);
+    }
+    return n;
+  };
   Grab();
-  // The arrow sits under the timer, centred. Turned to the right, its wide head is
-  // right of centre and its narrow shaft left of it: compare the tallest gold columns.
-  int tallestLeft = 0, tallestRight = 0;
-  for (int x = 600; x < 680; ++x) {
-    int column = 0;
-    for (int y = 96; y < 166; ++y) column += Near(At(x, y), 255, 213, 79, 40);
-    int& tallest = x < 640 ? tallestLeft : tallestRight;
-    tallest = std::max(tallest, column);
-  }
+  // Far to the right and out of view: an arrow at the right edge, none on the left.
+  const int rightEdge = gold(1000, 1140, 100, 720), leftEdge = gold(0, 280, 100, 720);
+  // Ahead on the road and in view: a pin over it.
+  eng::Vec3 ahead = cam.forward();
+  ahead.y = 0.f;
+  target->transform().SetPosition(tractor->transform().position() + glm::normalize(ahead) * 25.f);
+  reg->ClearAll();
+  reg->CreateIndicator(target, svc::IndicatorKind::Waypoint);
+  Grab();
+  const int centre = gold(540, 740, 100, 500), edges = gold(1000, 1140, 100, 720) + gold(140, 280, 100, 720);
   reg->ClearAll();
   engine().Destroy(target);
   Frames(1);
-  EXPECT_GT(tallestRight, 30);
-  EXPECT_GT(tallestRight, tallestLeft * 3 / 2);
-
+  EXPECT_GT(rightEdge, 300);
+  EXPECT_EQ(leftEdge, 0);
+  EXPECT_GT(centre, 300);
+  EXPECT_EQ(edges, 0);
 }
 
 TEST_F(ForestFrontEnd, KeyboardAndWindowEventsReachTheGame) {

@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpriteCase{"padlock", {{0.2f, 0.75f}, {0.5f, 0.2f}}, {{0.5f, 0.33f}, {0.05f, 0.3f}}},
                       SpriteCase{"play_video", {{0.1f, 0.5f}, {0.9f, 0.3f}}, {{0.5f, 0.05f}}},
                       SpriteCase{"arrow", {{0.5f, 0.1f}, {0.5f, 0.9f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"marker", {{0.5f, 0.2f}, {0.5f, 0.8f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"hand", {{0.44f, 0.15f}, {0.53f, 0.7f}}, {{0.9f, 0.1f}, {0.1f, 0.1f}}},
+                      SpriteCase{"bulb", {{0.5f, 0.4f}, {0.5f, 0.85f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
                       SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
