@@ -57,6 +57,9 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   svc::solar::SolarSdk::Instance().SetDataDir(engine.dataDir());
   game::InstallRevenueReporting();
   content::RegisterScenes(engine);
+  // Runs without a person at the window only record the addresses a link
+  // button opens, rather than starting a browser.
+  if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
 }
 
 eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,

@@ -21,7 +21,7 @@ void RegisterScenes(eng::Engine& engine) {
     BuildAdService(e);
     BuildAnalyticsStartup(e);
   });
-  scenes.Register(kMainMenu, BuildPlaceholderMenu);
+  scenes.Register(kMainMenu, BuildMainMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {
     BuildTimedScene(e, LoadSceneLayout("farming_forest.json", DefaultTimedLayout(kFarmingForest)), Weather::Forest);
     BuildAdPacing(e);

@@ -376,7 +376,7 @@ Image SpriteByName(std::string_view name, int size) {
   if (name == "marker") return SpriteMarker(size);
   if (name == "hand") return SpriteHand(size);
   if (name == "bulb") return SpriteBulb(size);
-  return Image{};
+  return MenuSpriteByName(name, size);
 }
 
 }  // namespace eng::gl::texgen

@@ -46,8 +46,14 @@ Image SpriteBulb(int size = 128);          // a light bulb (hints)
 // upright: turn it as the wheel turns.
 Image SpriteSteeringWheel(int size = 128);
 // The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
-// "arrow", "marker", "hand", "bulb", "steering_wheel"); an empty image for any other name.
+// "arrow", "marker", "hand", "bulb", "steering_wheel", or one of the menu's); an empty
+// image for any other name.
 Image SpriteByName(std::string_view name, int size = 128);
+// The menu's sprites (menu_sprites.cpp): badges "tick", "ring", "tick_badge",
+// rims "frame" and "frame_glow", icons "gear", "gift", "cart", "shield", "grid",
+// "person", "power", "music", "speaker", "diamond", "arrows", and the full-colour
+// avatars "avatar_0" to "avatar_4"; an empty image for any other name.
+Image MenuSpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen
 }  // namespace eng::gl

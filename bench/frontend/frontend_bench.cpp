@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   Startup();
   ClipSynthesis();
   WholeProcess(farmhaul);
-  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest"}) LevelFrames(scene, frames);
+  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "MainMenu"}) LevelFrames(scene, frames);
   LevelFrames("FarmingForest", frames, 1);
   return 0;
 }
