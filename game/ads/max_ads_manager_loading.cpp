@@ -117,8 +117,12 @@ eng::Routine MaxAdsManager::FirstTime() {
     TimerChecker* t = Settings();
     if (Sdk().IsAppOpenAdReady(AppOpenAdUnitId) && t && !t->CanHideAllAds) {
       SetOwnAdvertMark();
-      ShowLoadingImage();
-      if (eng::SceneManager::GetActiveScene().buildIndex == 0) Sdk().ShowAppOpenAd(AppOpenAdUnitId);
+      // Outside the splash no advert follows, and an image over the menu would
+      // only block its buttons until the guard takes it away.
+      if (eng::SceneManager::GetActiveScene().buildIndex == 0) {
+        ShowLoadingImage();
+        Sdk().ShowAppOpenAd(AppOpenAdUnitId);
+      }
       isFirstTime = true;
     }
     co_await eng::WaitForSeconds(1.0);

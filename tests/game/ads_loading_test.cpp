@@ -95,7 +95,9 @@ TEST(AdStartUp, SdkThatNeverInitialisesSetsUpNothing) {
   EXPECT_EQ(w.CallsSince(0), (std::vector<std::string>{"set key ", "initialize "}));
 }
 
-TEST(AdStartUp, AppOpenOutsideSplashShowsOnlyLoading) {
+// Outside the splash the routine ends without an advert, and without the loading
+// image that would only block the menu's buttons.
+TEST(AdStartUp, AppOpenOutsideSplashShowsNothing) {
   AdsWorld w;
   w.Frames(1);
   w.ads->isAllAdsOFF = false;
@@ -105,7 +107,7 @@ TEST(AdStartUp, AppOpenOutsideSplashShowsOnlyLoading) {
   w.ads->StartCoroutine(w.ads->FirstTime());
   w.Frames(1);
   EXPECT_TRUE(w.ads->isFirstTime);
-  EXPECT_TRUE(w.loading->activeSelf());
+  EXPECT_FALSE(w.loading->activeSelf());
   EXPECT_EQ(w.sdk.fullscreen(), nullptr);
   EXPECT_EQ(w.ads->appOpenAdCounter, 1);
 }
