@@ -130,7 +130,8 @@ void LevelFrames(const char* scene, int frames, int weather = 0) {
   auto s = app::frontend::Session::Create(opt, {.offscreen = true, .width = gWidth, .height = gHeight, .msaaSamples = gMsaa, .sound = false});
   if (!s) return;
   eng::Engine& engine = s->engine();
-  engine.prefs().SetInt("SceneValue", std::string_view(scene) == "FarmingForest" ? 0 : 2);
+  const std::string_view sceneName(scene);
+  engine.prefs().SetInt("SceneValue", sceneName == "FarmingForest" ? 0 : (sceneName == "OpenWorldFarmingForest" ? 1 : 2));
   engine.prefs().SetInt("ChangeWeather", weather);
   if (!engine.scenes().Load(scene)) return;
   const std::string name = weather == 1 ? std::string(scene) + ".snow" : std::string(scene);
@@ -190,7 +191,10 @@ int main(int argc, char** argv) {
   Startup();
   ClipSynthesis();
   WholeProcess(farmhaul);
-  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "MainMenu"}) LevelFrames(scene, frames);
+  // The open world starts on foot: the farmer walks (the same inputs) under his own camera.
+  for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "OpenWorldFarmingForest", "MainMenu"}) {
+    LevelFrames(scene, frames);
+  }
   LevelFrames("FarmingForest", frames, 1);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "content/gameplay/gameplay_scene.h"
 
 #include "content/gameplay/gameplay_ui.h"
+#include "content/open_world/open_world_scene.h"
 #include "content/gameplay/level_events.h"
 #include "content/gameplay/objective_ui.h"
 #include "content/gameplay/weather_panel.h"
@@ -19,7 +20,6 @@
 #include "game/level/game_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
-#include "game/open_world/trackter_data.h"
 #include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
 #include "services/ai/next_car_button.h"
@@ -57,7 +57,7 @@ struct Core {
   eng::GameObject* spots = nullptr;
 };
 
-Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex, bool openWorld) {
+Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex, bool timedFarm = true) {
   Core c;
   // The scene's own sky until the weather of the player's choice is applied.
   eng::RenderSettings::SetSkybox(SkyFor(weather));
@@ -83,15 +83,16 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   // After the tractor: its Rigidbody stays the scene's first (scripts name
   // it `@Rigidbody`), ahead of the hay bales' that the farm brings.
   c.environment = engine.CreateObject("Environment");
-  FarmOptions farm;
-  farm.weather = weather;
-  farm.roads = StandardRoads();
-  farm.seed = weather == Weather::Desert ? 7u : 3u;
-  WeatherRenderers weatherRenderers;
-  farm.weatherRenderers = &weatherRenderers;
-  farm.openWorldFoliage = openWorld;
-  BuildFarm(engine, c.environment, farm);
-  BuildWeather(engine, weatherRenderers, farm.size, LookFor(weather).cacti);
+  if (timedFarm) {
+    FarmOptions farm;
+    farm.weather = weather;
+    farm.roads = StandardRoads();
+    farm.seed = weather == Weather::Desert ? 7u : 3u;
+    WeatherRenderers weatherRenderers;
+    farm.weatherRenderers = &weatherRenderers;
+    BuildFarm(engine, c.environment, farm);
+    BuildWeather(engine, weatherRenderers, farm.size, LookFor(weather).cacti);
+  }
   BuildAmbientSounds(engine, c.environment);
   // The controller brings the environment in when it wakes.
   c.environment->SetActive(false);
@@ -291,7 +292,7 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
   const int sceneValue = eng::Prefs::GetInt(game::keys::kSceneValue, 0);
   const char* key = game::LevelKeyFor(sceneValue);
   const int levelIndex = key ? eng::Prefs::GetInt(key, 0) : 0;
-  Core c = BuildCore(engine, layout, weather, levelIndex, false);
+  Core c = BuildCore(engine, layout, weather, levelIndex);
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
   }
@@ -314,80 +315,25 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
 }
 
 void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
-  Core c = BuildCore(engine, layout, Weather::Forest, 0, true);
-  game::GameManager& gm = *c.gm;
+  Core c = BuildCore(engine, layout, Weather::Forest, 0, /*timedFarm=*/false);
+  OpenWorldCore ow;
+  ow.gm = c.gm;
+  ow.lm = c.lm;
+  ow.ui = &c.ui;
+  ow.tractor = c.tractor;
+  ow.trolley = c.trolley;
+  ow.environment = c.environment;
+  ow.rccCam = c.gm->RccCam.get();
+  ow.tractorCutScene = c.gm->WinCutScene.get();
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, true));
+    ow.missionGoals.push_back(c.goals->GetChild(i));
   }
-  // Pick panels: the offer a pick point writes shows one of these.
-  eng::GameObject* panels = engine.FindByPath("PanelsCanvas");
-  auto pickPanel = [&](const char* name, const char* title) {
-    eng::ui::Panel panel = eng::ui::MakePanel(
-        panels, name, title, eng::ui::Placement::At({0.5f, 1.f}, {620.f, 230.f}, {0.f, -200.f}, {0.5f, 1.f}), false);
-    eng::ui::MakeText(panel.body, "Price", eng::ui::Placement::Fill(), "2000 coins, or watch a video",
-                      eng::ui::BodyText(28.f));
-    panel.root->SetActive(false);
-    return panel.root;
-  };
-  gm.OpenWorldTracterSelectPopupPanel = pickPanel("OpenWorldTracterSelectPopupPanel", "Take this tractor?");
-  gm.OpenWorldVehiclePick = pickPanel("OpenWorldVehiclePick", "Take this tractor?");
-  gm.OpenWorldHiluxPick = pickPanel("OpenWorldHiluxPick", "Take the pickup truck?");
   // No countdown runs until a mission starts (its start shows the timer), so the
   // HUD shows no level number or time meanwhile.
   c.lm->Timer->SetActive(false);
   c.lm->Level->SetActive(false);
-  gm.currentTriggerTrackterData.resize(2);
-
-  eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
-  gm.OpenWorldTracter_PickUps = pickups;
-  gm.Levels_Particles = engine.CreateObject("Levels_Particles");
-  // The offer's customization camera and win cut-scene belong to the pick point.
-  auto offerParts = [&](eng::GameObject* point, game::TrackterData* data) {
-    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
-    camera->SetActive(false);
-    data->Camera_Customization = camera;
-    data->WinCutScene = engine.CreateObject("WinCutScene", point);
-    data->WinCutScene->SetActive(false);
-  };
-  int n = 0;
-  for (const Spot& s : layout.tractorPickPoints) {
-    eng::GameObject* point = BuildPickPoint(engine, pickups, eng::Cat("TractorPick", n), s.position, s.yaw,
-                                            eng::Color::Hex("#43A047"));
-    auto* data = point->AddComponent<game::TrackterData>();
-    VehicleParts waiting = BuildTractor(engine, eng::Cat("PickTractor", n), s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw,
-                                        point);
-    waiting.root->SetTag("Tractor");
-    waiting.root->SetActive(false);
-    data->Trackter = waiting.root;
-    data->isTractor = true;
-    offerParts(point, data);
-    game::OpenWorldTrackterData body, rims;
-    body.Car = waiting.root;
-    rims.Car = waiting.root;
-    for (eng::MeshRenderer* r : waiting.bodyMeshes) body.MeshRenderCarbody.push_back(r);
-    for (eng::MeshRenderer* r : waiting.rimMeshes) rims.MeshRenderCarbody.push_back(r);
-    data->openWorldTrackterData = {body, rims};
-    ++n;
-  }
-  for (const Spot& s : layout.pickupTruckPickPoints) {
-    eng::GameObject* point = BuildPickPoint(engine, pickups, "HiluxPick", s.position, s.yaw, eng::Color::Hex("#1E88E5"));
-    auto* data = point->AddComponent<game::TrackterData>();
-    VehicleParts truck = BuildPickupTruck(engine, "Hilux", s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw, point);
-    truck.root->SetActive(false);
-    data->Trackter = truck.root;
-    data->isTractor = false;
-    data->Level_Play = 0;
-    offerParts(point, data);
-    // Body first, rims second, as for every vehicle: the rims screen paints entry 1.
-    game::OpenWorldTrackterData body, rims;
-    body.Car = truck.root;
-    rims.Car = truck.root;
-    for (eng::MeshRenderer* r : truck.bodyMeshes) body.MeshRenderCarbody.push_back(r);
-    for (eng::MeshRenderer* r : truck.rimMeshes) rims.MeshRenderCarbody.push_back(r);
-    data->openWorldTrackterData = {body, rims};
-  }
-  eng::GameObject* coins = engine.CreateObject("OpenWorldCoins");
-  for (const eng::Vec3& p : layout.openWorldCoins) BuildOpenWorldCoin(engine, coins, p);
+  BuildOpenWorld(engine, ow, layout);
 }
 
 SceneLayout DefaultTimedLayout(const char* scene) {
@@ -415,14 +361,20 @@ SceneLayout DefaultOpenWorldLayout() {
   LevelLayout m;
   m.name = "Mission1";
   m.timeLimit = 120.f;
-  m.tractor = Spot{{0.f, 1.f, -10.f}, 0.f};
+  m.tractor = Spot{{0.f, 0.5f, 10.f}, 0.f};
   m.attach = m.tractor;
-  m.goal = Spot{{60.f, 0.f, 60.f}, 0.f};
+  m.goal = Spot{{138.f, 0.f, 156.f}, 0.f};
+  m.goalRadius = 6.f;
   s.levels.push_back(m);
-  s.trolleySpots = {Spot{{0.f, 0.6f, -17.f}, 0.f}};
-  s.tractorPickPoints = {Spot{{20.f, 0.f, 10.f}, 90.f}, Spot{{-30.f, 0.f, 40.f}, 180.f}, Spot{{50.f, 0.f, -30.f}, 0.f}};
-  s.pickupTruckPickPoints = {Spot{{-20.f, 0.f, -40.f}, 0.f}};
-  s.openWorldCoins = {{0.f, 1.f, 10.f}, {10.f, 1.f, 0.f}, {-10.f, 1.f, 0.f}};
+  s.trolleySpots = {Spot{{-24.f, 0.6f, -16.f}, 0.f}};
+  s.tractorPickPoints = {Spot{{14.f, 0.f, 34.f}, 180.f}, Spot{{-150.f, 0.f, 110.f}, 90.f}, Spot{{120.f, 0.f, -150.f}, 0.f}};
+  s.pickupTruckPickPoints = {Spot{{14.f, 0.f, -14.f}, 180.f}};
+  for (float z = -200.f; z <= 200.f; z += 40.f) {
+    if (z != 0.f) s.openWorldCoins.push_back({0.f, 1.f, z});
+  }
+  for (float x = -200.f; x <= 200.f; x += 40.f) {
+    if (x != 0.f) s.openWorldCoins.push_back({x, 1.f, 0.f});
+  }
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "content/prefabs/assets.h"
 #include "engine/core/process_state.h"
@@ -22,10 +23,9 @@ eng::MaterialPtr Make(const std::string& name, Color color, const char* texture,
   return m;
 }
 
-WeatherMaterials BuildMaterials(float groundSize, bool cacti) {
+WeatherMaterials BuildMaterials(float groundSize, bool cacti, eng::Vec2 roadTiles) {
   WeatherMaterials w;
   const eng::Vec2 groundTiles(groundSize / 8.f);
-  const eng::Vec2 roadTiles(2.f, 20.f);
   const Color ground[3] = {ToColor(pal::kGrass), ToColor(pal::kSnowGround), ToColor(pal::kDesertGround)};
   const char* groundTex[3] = {"grass", "snow", "sand"};
   // Packed snow over the dirt in the snow weather.
@@ -39,15 +39,16 @@ WeatherMaterials BuildMaterials(float groundSize, bool cacti) {
   for (int i = 0; i < 3; ++i) {
     const std::string n = kNames[i];
     w.ground[i] = Make(eng::Cat(n, "_Mat_", groundSize), ground[i], groundTex[i], groundTiles);
-    w.road[i] = Make(n + "Road", road[i], "dirt", roadTiles);
+    w.road[i] = Make(eng::Cat(n, "Road_", roadTiles.x, "x", roadTiles.y), road[i], "dirt", roadTiles);
     w.tree[i] = cacti ? SharedMaterial(n + "Cactus", cactus[i]) : SharedMaterial(n + "Tree", leaves[i]);
     w.rock[i] = SharedMaterial(n + "Rock", rock[i]);
   }
   return w;
 }
 
-std::map<std::pair<float, bool>, WeatherMaterials>& MaterialCache() {
-  static std::map<std::pair<float, bool>, WeatherMaterials> cache;
+using MaterialKey = std::tuple<float, bool, float, float>;
+std::map<MaterialKey, WeatherMaterials>& MaterialCache() {
+  static std::map<MaterialKey, WeatherMaterials> cache;
   return cache;
 }
 std::optional<OpenWorldFoliageMaterials>& FoliageCache() {
@@ -72,11 +73,47 @@ int WeatherIndex(Weather weather) {
   return 0;
 }
 
-const WeatherMaterials& WeatherMaterialsFor(float groundSize, bool cacti) {
+const WeatherMaterials& WeatherMaterialsFor(float groundSize, bool cacti, eng::Vec2 roadTiles) {
   auto& cache = MaterialCache();
-  auto it = cache.find({groundSize, cacti});
-  if (it == cache.end()) it = cache.emplace(std::pair{groundSize, cacti}, BuildMaterials(groundSize, cacti)).first;
+  const MaterialKey key{groundSize, cacti, roadTiles.x, roadTiles.y};
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, BuildMaterials(groundSize, cacti, roadTiles)).first;
   return it->second;
+}
+
+eng::MeshPtr WeatherRockMesh(uint32_t variant) {
+  variant %= 6;
+  return SharedMesh(eng::Cat("rock_light_", variant), [variant] {
+    const eng::MeshData stone = eng::meshgen::Rock(1.f, variant);
+    return eng::meshgen::Merge({{&stone, glm::mat4(1.f), glm::vec3(1.5f)}});
+  });
+}
+
+eng::MeshPtr TreeTrunkMesh(uint32_t variant, float height) {
+  return SharedMesh(eng::Cat("tree_trunk_", variant, "_", height), [variant, height] {
+    eng::meshgen::TreeOptions to;
+    to.seed = variant;
+    to.height = height;
+    to.part = eng::meshgen::TreePart::Trunk;
+    return eng::meshgen::Tree(to);
+  });
+}
+
+eng::MeshPtr TreeCrownMesh(uint32_t variant, float height) {
+  return SharedMesh(eng::Cat("tree_crown_", variant, "_", height), [variant, height] {
+    eng::meshgen::TreeOptions to;
+    to.seed = variant;
+    to.height = height;
+    to.part = eng::meshgen::TreePart::Crown;
+    // A lighter and a darker shade of white: the material gives the colour.
+    to.leaves = glm::vec3(1.f);
+    to.leavesDark = glm::vec3(0.84f);
+    return eng::meshgen::Tree(to);
+  });
+}
+
+eng::MeshPtr WhiteBushMesh(uint32_t variant) {
+  return SharedMesh(eng::Cat("bush_white_", variant), [variant] { return eng::meshgen::Bush(0.9f, variant, glm::vec3(1.f)); });
 }
 
 eng::MaterialPtr SkyFor(Weather weather) {

@@ -28,9 +28,17 @@ using PerWeather = std::array<T, 3>;
 struct WeatherMaterials {
   PerWeather<eng::MaterialPtr> ground, road, tree, rock;
 };
-// Shared for the run: the ground's texture tiles over `groundSize` metres;
-// `cacti` picks the tree materials of a scene with cacti for trees.
-const WeatherMaterials& WeatherMaterialsFor(float groundSize, bool cacti);
+// Shared for the run: the ground's texture tiles over `groundSize` metres,
+// the road's `roadTiles` times a road piece; `cacti` picks the tree materials
+// of a scene with cacti for trees.
+const WeatherMaterials& WeatherMaterialsFor(float groundSize, bool cacti, eng::Vec2 roadTiles = eng::Vec2(2.f, 20.f));
+// Meshes that the weather's materials colour: a rock built light (the rock
+// material sets the stone), a tree's trunk and its white crown (the tree
+// material or the open world's foliage sets the leaves).
+eng::MeshPtr WeatherRockMesh(uint32_t variant);
+eng::MeshPtr TreeTrunkMesh(uint32_t variant, float height);
+eng::MeshPtr TreeCrownMesh(uint32_t variant, float height);
+eng::MeshPtr WhiteBushMesh(uint32_t variant);
 // The sky of a weather: its colour overhead, its horizon and fog density.
 eng::MaterialPtr SkyFor(Weather weather);
 int WeatherIndex(Weather weather);

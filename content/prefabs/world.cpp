@@ -209,10 +209,7 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
     if (placed % 5 == 4) {
       const float s = 0.8f + unit(rng) * 1.4f;
       // Built light, so the weather's rock material sets the stone's colour.
-      const eng::MeshPtr rock = SharedMesh(eng::Cat("rock_light_", seed % 6), [seed] {
-        const eng::MeshData stone = eng::meshgen::Rock(1.f, seed % 6);
-        return eng::meshgen::Merge({{&stone, glm::mat4(1.f), glm::vec3(1.5f)}});
-      });
+      const eng::MeshPtr rock = WeatherRockMesh(seed % 6);
       listed.rock.push_back(AddMesh(t, "Model", rock, rockMat, {}, {}, eng::Vec3(s)));
       StaticBox(t, eng::Vec3(s * 0.9f), eng::Vec3(0.f, s * 0.4f, 0.f));
     } else if (look.cacti) {
@@ -221,17 +218,9 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
       StaticBox(t, eng::Vec3(0.6f, 2.5f, 0.6f), eng::Vec3(0.f, 1.25f, 0.f));
     } else {
       const uint32_t variant = seed % 8;
-      eng::meshgen::TreeOptions to;
-      to.seed = variant;
-      to.height = 4.f + static_cast<float>(variant % 3);
-      to.part = eng::meshgen::TreePart::Trunk;
-      const eng::MeshPtr trunk = SharedMesh(eng::Cat("tree_trunk_", variant), [to] { return eng::meshgen::Tree(to); });
-      // The crown is white (a lighter and a darker shade) and its material, the
-      // weather's, gives it the leaves' colour.
-      to.part = eng::meshgen::TreePart::Crown;
-      to.leaves = glm::vec3(1.f);
-      to.leavesDark = glm::vec3(0.84f);
-      const eng::MeshPtr crown = SharedMesh(eng::Cat("tree_crown_", variant), [to] { return eng::meshgen::Tree(to); });
+      const float height = 4.f + static_cast<float>(variant % 3);
+      const eng::MeshPtr trunk = TreeTrunkMesh(variant, height);
+      const eng::MeshPtr crown = TreeCrownMesh(variant, height);
       AddMesh(t, "Trunk", trunk, trunkMat);
       if (o.openWorldFoliage) {
         AddMesh(t, "Model", crown, foliage.tree);
@@ -258,9 +247,7 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
           const eng::Vec3 p = r.from + along * at + side * (sign * (r.width * 0.5f + 3.5f + unit(rng) * 2.f));
           if (NearRoad(p, o.roads, 2.f)) continue;
           const uint32_t variant = static_cast<uint32_t>(unit(rng) * 6.f) % 6;
-          const eng::MeshPtr bush = SharedMesh(eng::Cat("bush_white_", variant), [variant] {
-            return eng::meshgen::Bush(0.9f, variant, glm::vec3(1.f));
-          });
+          const eng::MeshPtr bush = WhiteBushMesh(variant);
           eng::GameObject* b = Prop(engine, bushes, "Bush", p, unit(rng) * 360.f);
           AddMesh(b, "Model", bush, foliage.bushes, {}, {}, eng::Vec3(0.8f + unit(rng) * 0.6f));
         }

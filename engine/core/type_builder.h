@@ -91,6 +91,18 @@ struct FieldTraits<std::string> {
     return ok;
   }
 };
+// Enumerations read and write as their numbers.
+template <class E>
+  requires std::is_enum_v<E>
+struct FieldTraits<E> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static Value Get(const E& v) { return Value(static_cast<int>(v)); }
+  static bool Set(E& v, const Value& x) {
+    if (x.kind() != ValueKind::Int && x.kind() != ValueKind::Float) return false;
+    v = static_cast<E>(x.AsInt());
+    return true;
+  }
+};
 // Fields shared with a worker thread: read and written whole, atomically.
 template <class V>
   requires(std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float>)

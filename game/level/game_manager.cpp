@@ -144,6 +144,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
   BindObjectives(t);
+  BindOpenWorld(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------

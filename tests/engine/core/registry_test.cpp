@@ -36,6 +36,7 @@ class Gadget : public Component {
         .field("Lamps", &Gadget::Lamps)
         .field("Hoppers", &Gadget::Hoppers)
         .field("OnFire", &Gadget::OnFire)
+        .field("mode", &Gadget::mode)
         .op("Reset", &Gadget::Reset)
         .op("SetArmed", &Gadget::SetArmed)
         .op("Add", &Gadget::Add)
@@ -48,8 +49,10 @@ class Gadget : public Component {
     if (!Instance) Instance = this;
   }
 
+  enum class Mode : int32_t { Off = 0, On = 1, Blink = 2 };
   bool armed = false;
   int count = 0;
+  Mode mode = Mode::Off;
   float speed = 1.5f;
   std::string label = "gadget";
   Ref<GameObject> Panel;
@@ -133,7 +136,7 @@ TEST_F(RegistryTest, FieldKinds) {
                         Want{"flags", FieldKind::Bool, true}, Want{"levels", FieldKind::Int, true},
                         Want{"limits", FieldKind::Float, true}, Want{"names", FieldKind::String, true},
                         Want{"Lamps", FieldKind::Object, true}, Want{"Hoppers", FieldKind::Object, true},
-                        Want{"OnFire", FieldKind::Event, false}}) {
+                        Want{"OnFire", FieldKind::Event, false}, Want{"mode", FieldKind::Int, false}}) {
     const FieldInfo& f = Field(w.name);
     EXPECT_EQ(f.kind, w.kind) << w.name;
     EXPECT_EQ(f.isList, w.list) << w.name;
@@ -175,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Scalars, FieldSetTest,
                                            SetCase{"FloatFromNone", "speed", Value(), false, Value(1.5f)},
                                            SetCase{"StringFromString", "label", Value("tractor"), true,
                                                    Value("tractor")},
-                                           SetCase{"StringFromInt", "label", Value(5), false, Value("gadget")}),
+                                           SetCase{"StringFromInt", "label", Value(5), false, Value("gadget")},
+                                           SetCase{"EnumFromInt", "mode", Value(2), true, Value(2)},
+                                           SetCase{"EnumFromString", "mode", Value("On"), false, Value(0)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryTest, ObjectFieldsTakeObjectsComponentsOrNone) {
