@@ -8,6 +8,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <stb_perlin.h>
 
@@ -365,8 +366,119 @@ Image SpriteSteeringWheel(int size) {
   });
 }
 
+Image SpriteRing(int size) {
+  return Rasterize(size, "ring", [](V2 p, float px) {
+    const float r = glm::length(p);
+    const float ring = std::abs(r - 0.74f) - 0.2f;
+    // Dark edges keep the knob visible over white and black alike.
+    const float grey = glm::mix(0.15f, 1.0f, std::clamp((-ring - 0.07f) / px + 0.5f, 0.0f, 1.0f));
+    return V2(grey, Cover(ring, px));
+  });
+}
+
+Image HueStrip(int size) {
+  size = CheckSize(size, "hue_strip");
+  Image img = Blank(size);
+  const glm::vec3 anchors[6] = {{1.0f, 0.0f, 0.0f}, {1.0f, 235.0f / 255.0f, 4.0f / 255.0f}, {0.0f, 1.0f, 0.0f},
+                                {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f},                    {1.0f, 0.0f, 1.0f}};
+  for (int y = 0; y < size; ++y) {
+    // Row 0 is the top: hue 6 (red again); the bottom row is hue 0.
+    const float h = 6.0f * (1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+    const int i = std::clamp(static_cast<int>(h), 0, 5);
+    const glm::vec3 c = glm::mix(anchors[i], anchors[(i + 1) % 6], std::clamp(h - static_cast<float>(i), 0.0f, 1.0f));
+    for (int x = 0; x < size; ++x) Put(img, x, y, c.r, c.g, c.b);
+  }
+  return img;
+}
+
+Image FadeWhite(int size) {
+  size = CheckSize(size, "fade_white");
+  Image img = Blank(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) Put(img, x, y, 1.0f, 1.0f, 1.0f, 1.0f - (static_cast<float>(x) + 0.5f) / static_cast<float>(size));
+  }
+  return img;
+}
+
+Image FadeBlack(int size) {
+  size = CheckSize(size, "fade_black");
+  Image img = Blank(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) Put(img, x, y, 0.0f, 0.0f, 0.0f, (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+  }
+  return img;
+}
+
+// --- Decals -------------------------------------------------------------------------------
+
+Image DecalStar(int size) {
+  const auto pts = StarPoints(V2(0.0f, -0.05f), 0.92f, 0.4f);
+  return Rasterize(size, "decal_star", [&](V2 p, float px) { return V2(1.0f, Cover(Polygon(p, pts), px)); });
+}
+
+Image DecalFlames(int size) {
+  const V2 flames[] = {V2(-0.92f, -0.72f), V2(-0.9f, 0.05f),  V2(-0.66f, -0.28f), V2(-0.48f, 0.62f),
+                       V2(-0.26f, -0.12f), V2(-0.02f, 0.94f), V2(0.2f, -0.02f),   V2(0.44f, 0.66f),
+                       V2(0.58f, -0.18f),  V2(0.86f, 0.32f),  V2(0.92f, -0.72f),  V2(0.6f, -0.92f),
+                       V2(-0.6f, -0.92f)};
+  return Rasterize(size, "decal_flames", [&](V2 p, float px) {
+    // An inner tongue half see-through draws the flames' core.
+    const V2 core[] = {V2(-0.4f, -0.7f), V2(-0.2f, 0.1f), V2(-0.02f, -0.3f), V2(0.02f, 0.5f), V2(0.2f, -0.3f),
+                       V2(0.36f, 0.14f), V2(0.44f, -0.7f)};
+    return V2(1.0f, Cover(Polygon(p, flames), px) * (1.0f - 0.45f * Cover(Polygon(p, core), px)));
+  });
+}
+
+Image DecalStripes(int size) {
+  return Rasterize(size, "decal_stripes", [](V2 p, float px) {
+    const float wide = std::min(Box(p, V2(-0.3f, 0.0f), V2(0.16f, 1.2f), 0.0f), Box(p, V2(0.3f, 0.0f), V2(0.16f, 1.2f), 0.0f));
+    const float thin = std::min(Box(p, V2(-0.66f, 0.0f), V2(0.05f, 1.2f), 0.0f), Box(p, V2(0.66f, 0.0f), V2(0.05f, 1.2f), 0.0f));
+    return V2(1.0f, Cover(std::min(wide, thin), px));
+  });
+}
+
+Image DecalLightning(int size) {
+  const V2 bolt[] = {V2(0.2f, 0.96f), V2(-0.56f, -0.06f), V2(-0.06f, -0.06f), V2(-0.28f, -0.96f),
+                     V2(0.58f, 0.14f), V2(0.06f, 0.14f)};
+  return Rasterize(size, "decal_lightning", [&](V2 p, float px) { return V2(1.0f, Cover(Polygon(p, bolt), px)); });
+}
+
+Image DecalLeaf(int size) {
+  return Rasterize(size, "decal_leaf", [](V2 p, float px) {
+    // A leaf from two circles' overlap, tilted; its vein is left clear.
+    const float c = 0.7071f;
+    const V2 q(c * p.x - c * p.y, c * p.x + c * p.y);
+    const float leaf = std::max(Circle(q, V2(0.0f, -0.62f), 1.2f), Circle(q, V2(0.0f, 0.62f), 1.2f));
+    const float vein = std::max(std::abs(q.y) - 0.035f, std::abs(q.x) - 0.75f);
+    return V2(1.0f, Cover(std::max(leaf, -vein), px));
+  });
+}
+
+Image DecalRoundel(int size) {
+  return Rasterize(size, "decal_roundel", [](V2 p, float px) {
+    const float r = glm::length(p);
+    const float rings = std::min(std::abs(r - 0.78f) - 0.14f, r - 0.36f);
+    return V2(1.0f, Cover(rings, px));
+  });
+}
+
+Image DecalByName(std::string_view name, int size) {
+  if (name == "decal_star") return DecalStar(size);
+  if (name == "decal_flames") return DecalFlames(size);
+  if (name == "decal_stripes") return DecalStripes(size);
+  if (name == "decal_lightning") return DecalLightning(size);
+  if (name == "decal_leaf") return DecalLeaf(size);
+  if (name == "decal_roundel") return DecalRoundel(size);
+  return Image{};
+}
+
 Image SpriteByName(std::string_view name, int size) {
   if (name == "steering_wheel") return SpriteSteeringWheel(size);
+  if (name == "ring") return SpriteRing(size);
+  if (name == "hue_strip") return HueStrip(size);
+  if (name == "fade_white") return FadeWhite(size);
+  if (name == "fade_black") return FadeBlack(size);
+  if (name.starts_with("decal_")) return DecalByName(name, size);
   if (name == "circle") return SpriteCircle(size);
   if (name == "star") return SpriteStar(size);
   if (name == "coin") return SpriteCoin(size);

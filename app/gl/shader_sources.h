@@ -14,6 +14,8 @@ std::string ShaderSource(ShaderDialect dialect, std::string_view body);
 namespace shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kPaintVertex;
+extern const char* const kPaintFragment;
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
 extern const char* const kUiVertex;

@@ -1,5 +1,6 @@
 #include "content/gameplay/gameplay_scene.h"
 
+#include "content/customization/customization_screen.h"
 #include "content/gameplay/gameplay_ui.h"
 #include "content/open_world/open_world_scene.h"
 #include "content/gameplay/level_events.h"
@@ -18,9 +19,9 @@
 #include "game/foundation/pref_keys.h"
 #include "game/ads/native_banner_ad_script.h"
 #include "game/level/game_manager.h"
+#include "game/customization/change_color.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
-#include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
 #include "services/ai/next_car_button.h"
 #include "services/arrows/target_arrows.h"
@@ -193,11 +194,12 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   lm.CutSceneWaitTime = 3.f;
   flyover->seconds = lm.CutSceneWaitTime;
 
-  // Records for the paint editor: entry 0 the body, entry 1 the rims.
+  // Records for the paint editor: entry 0 the body, entry 1 the rims. The
+  // editor starts after the vehicle manager, so the saved look goes onto the
+  // renderers that the manager put in its list.
   eng::GameObject* vmObject = engine.CreateObject("VehicleManager");
   auto* vm = vmObject->AddComponent<game::VehicleManager>();
-  auto* paintable = vmObject->AddComponent<game::PaintableMeshSet>();
-  vm->ColorController = paintable;
+  vm->ColorController = BuildCustomizationScreen(engine, gm, c.tractor.root).editor;
   game::PlayerData body, rims;
   body.Car = c.tractor.root;
   rims.Car = c.tractor.root;

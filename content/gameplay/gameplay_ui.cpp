@@ -136,7 +136,12 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                            "wheel or the arrows. Keyboard: arrows or WASD (down or S backs up), space "
                            "brakes, Esc pauses.",
                            nullptr, {400.f, 280.f}, -85.f);
-  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "Paint and decals open here.", nullptr);
+  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "", nullptr);
+  Bound(ui::MakeButton(u.customizationBG, "BodyButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
+        "Body_Customization");
+  Bound(ui::MakeButton(u.customizationBG, "RimsButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {90.f, -24.f}, {0.5f, 1.f}),
+                       {"Rims", ButtonStyle::Secondary}),
+        gm, "Rims_Customization");
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);
 
   // --- Driving controls ----------------------------------------------------------------

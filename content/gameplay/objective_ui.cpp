@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "content/customization/customization_screen.h"
 #include "engine/audio/components/audio_source.h"
+#include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
 #include "game/ui/text_with_sounds.h"
@@ -141,6 +143,13 @@ ObjectiveUi BuildObjectiveUi(eng::Engine& engine, game::GameManager* gm, const G
   ui::Button* paint = HudButton(hud, "PaintButton", Placement::At({0.f, 0.f}, {88.f, 88.f}, {296.f, 8.f}, {0.f, 0.f}),
                                 "Paint", ButtonStyle::Secondary, 24.f);
   paint->onClick.Add(gm, "Customization_Toggle");
+  // It glows until first pressed; pressed during the first-play tutorial it
+  // starts the garage's own steps.
+  paint->onClick.Add(gm, "CUSTOMIZATION_STOP_ANIMATION");
+  paint->onClick.Add(gm, "Customization_Tutorial");
+  paint->gameObject()->AddComponent<eng::Animator>();
+  paint->gameObject()->AddComponent<AttentionPulse>();
+  gm->CUSTOMIZATION = paint->gameObject();
   o.nextCarButton = HudButton(hud, "NextCarButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, 70.f}, {1.f, 0.5f}),
                               "Car 1", ButtonStyle::Secondary, 28.f);
   // The AI package's next-car button; the scene gives it the vehicle records to count.

@@ -145,6 +145,7 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
   BindObjectives(t);
   BindOpenWorld(t);
+  BindCustomization(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------
@@ -176,7 +177,7 @@ void GameManager::Start() {
   if (TimerChecker::Instance && TimerChecker::Instance->CanHideMenuAds && MaxAdsManager::instance) {
     MaxAdsManager::instance->ShowBanner();
   }
-  StartCoroutine(DelayForLevels());
+  delayForLevels_ = StartCoroutine(DelayForLevels());
   Text_On = false;
   Controls_On = false;
   Customization_On = false;
@@ -193,7 +194,7 @@ void GameManager::Start() {
   }
   UpdateCoins();
   if (GameConstants::isMainMenu_Customization) {
-    // The body customization screen arrives with the customization work.
+    Body_Customization();
     CustomizationDone = true;
   }
 }

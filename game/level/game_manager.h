@@ -187,7 +187,18 @@ class GameManager : public eng::Component {
   void Clear_Indicator();
   void ActivateRccTutorial();
 
+  // Customization screens (game_manager_customization.cpp).
+  void Body_Customization();
+  void Rims_Customization();
+  void Customization();
+  void ChangeCamera_Customization(bool status);
+  void BackfromCustomizaiton();
+  void Go_Home();
+  void Customization_Tutorial();
+  void CUSTOMIZATION_STOP_ANIMATION();
+
   static void Bind(eng::TypeBuilder<GameManager>& t);
+  static void BindCustomization(eng::TypeBuilder<GameManager>& t);
   void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
 
  private:
@@ -205,6 +216,8 @@ class GameManager : public eng::Component {
   eng::Routine TypeMessage(std::string Msg);
   eng::Routine NextObjective();
   static void BindObjectives(eng::TypeBuilder<GameManager>& t);
+  void OpenCustomization(int selectedCar);
+  eng::RoutineHandle delayForLevels_;  // holds the level sequencer back at scene start
   void SetCoinTexts(int value);
   void FreeWeather(int weather, const char* event);
   void BuyWeather(int weather, const char* event);

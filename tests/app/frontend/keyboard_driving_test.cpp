@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardTest,
     ::testing::Values(KeysCase{"Nothing", {}, 0, 0, 0, false}, KeysCase{"Ahead", {DriveKey::Ahead}, 1, 0, 0, false},
                       KeysCase{"BackReverses", {DriveKey::Back}, -1, 0, 0, false},
-                      KeysCase{"OppositePedalsCancel", {DriveKey::Ahead, DriveKey::Back}, 0, 0, 0, false},
+                      KeysCase{"OppositeKeysCancel", {DriveKey::Ahead, DriveKey::Back}, 0, 0, 0, false},
                       KeysCase{"RightSteersPlus", {DriveKey::Right}, 0, 1, 0, false},
                       KeysCase{"LeftSteersMinus", {DriveKey::Left, DriveKey::Ahead}, 1, -1, 0, false},
                       KeysCase{"BothSidesCancel", {DriveKey::Left, DriveKey::Right}, 0, 0, 0, false},

@@ -164,7 +164,7 @@ TEST_P(FieldSetTest, ByName) {
   EXPECT_EQ(f.get(*gadget), c.readBack) << f.get(*gadget).ToString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scalars, FieldSetTest,
+INSTANTIATE_TEST_SUITE_P(Each, FieldSetTest,
                          ::testing::Values(SetCase{"BoolFromBool", "armed", Value(true), true, Value(true)},
                                            SetCase{"BoolFromInt", "armed", Value(1), true, Value(true)},
                                            SetCase{"BoolFromString", "armed", Value("yes"), false, Value(false)},

@@ -73,7 +73,7 @@ TEST_P(JointAxes, FollowsAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, JointAxes,
+    By, JointAxes,
     ::testing::Values(
         AxisCase{"LinearLocked", 1, {AxisMotion::Locked}, 1.0f, -0.02f, 0.02f},
         AxisCase{"LinearFree", 1, {AxisMotion::Free}, 1.0f, 0.95f, 1.05f},

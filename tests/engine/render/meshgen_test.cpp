@@ -94,7 +94,7 @@ TEST_P(ShapeTest, IsDeterministic) {
   EXPECT_EQ(a.indices, b.indices);
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshgen, ShapeTest, ::testing::ValuesIn(Shapes()),
+INSTANTIATE_TEST_SUITE_P(Mesh, ShapeTest, ::testing::ValuesIn(Shapes()),
                          [](const auto& info) { return info.param.name; });
 
 class ClosedShapeTest : public ::testing::TestWithParam<ShapeCase> {};
@@ -113,7 +113,7 @@ std::vector<ShapeCase> ClosedShapes() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshgen, ClosedShapeTest, ::testing::ValuesIn(ClosedShapes()),
+INSTANTIATE_TEST_SUITE_P(Mesh, ClosedShapeTest, ::testing::ValuesIn(ClosedShapes()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(MeshgenVolume, MatchesTheSolidItApproximates) {
@@ -284,7 +284,7 @@ TEST_P(BadInputTest, Builds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Meshgen, BadInputTest,
+    Mesh, BadInputTest,
     ::testing::Values(
         BadInputCase{"NegativeBox", [] { return Box({-1, 1, 1}); }, "box width"},
         BadInputCase{"NanBox", [] { return Box({1, kNan, 1}); }, "box height"},

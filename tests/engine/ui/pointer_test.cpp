@@ -200,5 +200,43 @@ TEST_F(PointerTest, APointerHandlerHearsItsWholePress) {
   EXPECT_TRUE(ui.IsPointerOverUi(3));
 }
 
+// The primary pointer as a polling widget (a colour picker) reads it: the first
+// pointer down while none is, with press and release edges that last until the
+// UI's module update at the end of the frame.
+TEST_F(PointerTest, PrimaryPointerHasFrameEdges) {
+  const auto& p = ui.primaryPointer();
+  EXPECT_FALSE(p.held);
+  ui.PointerDown({100, 100}, 3);
+  EXPECT_TRUE(p.held);
+  EXPECT_TRUE(p.pressedThisFrame);
+  EXPECT_EQ(p.position, Vec2(100, 100));
+  Frames(1);
+  EXPECT_TRUE(p.held);
+  EXPECT_FALSE(p.pressedThisFrame);
+  ui.PointerDown({900, 500}, 4);  // a second finger is not the primary one
+  ui.PointerMove({920, 520}, 4);
+  EXPECT_FALSE(p.pressedThisFrame);
+  EXPECT_EQ(p.position, Vec2(100, 100));
+  ui.PointerMove({140, 120}, 3);
+  EXPECT_EQ(p.position, Vec2(140, 120));
+  ui.PointerUp({150, 130}, 3);
+  EXPECT_FALSE(p.held);
+  EXPECT_TRUE(p.releasedThisFrame);
+  EXPECT_EQ(p.position, Vec2(150, 130));
+  Frames(1);
+  EXPECT_FALSE(p.releasedThisFrame);
+  ui.PointerUp({920, 520}, 4);
+  EXPECT_FALSE(p.releasedThisFrame);
+  // A tap between two frames shows both edges; a cancel releases too.
+  ui.PointerDown({10, 10});
+  ui.PointerUp({10, 10});
+  EXPECT_TRUE(p.pressedThisFrame && p.releasedThisFrame && !p.held);
+  Frames(1);
+  ui.PointerDown({10, 10});
+  ui.CancelAllPointers();
+  EXPECT_TRUE(p.releasedThisFrame);
+  EXPECT_FALSE(p.held);
+}
+
 }  // namespace
 }  // namespace eng::ui::testing

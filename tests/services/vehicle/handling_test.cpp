@@ -372,7 +372,7 @@ TEST_P(Reversing, TwentyMetres) {
   EXPECT_EQ(f.minWheelsDown, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, Reversing, ::testing::Values(0.5f, 1.f),
+INSTANTIATE_TEST_SUITE_P(At, Reversing, ::testing::Values(0.5f, 1.f),
                          [](const ::testing::TestParamInfo<float>& info) {
                            return std::string(info.param > 0.9f ? "WellOutOfLine" : "SlightlyOutOfLine");
                          });
