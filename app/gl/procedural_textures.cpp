@@ -1,4 +1,5 @@
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sdf.h"
 
 #include <algorithm>
 #include <array>
@@ -190,28 +191,7 @@ namespace eng::gl::texgen {
 namespace {
 
 using V2 = glm::vec2;
-
-float Circle(V2 p, V2 c, float r) { return glm::length(p - c) - r; }
-
-float Box(V2 p, V2 c, V2 half, float radius) {
-  const V2 q = glm::abs(p - c) - half + V2(radius);
-  return glm::length(glm::max(q, V2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-// Exact distance to a closed polygon; the sign comes from the crossing count.
-float Polygon(V2 p, std::span<const V2> v) {
-  float d = glm::dot(p - v[0], p - v[0]);
-  float s = 1.0f;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-    const V2 e = v[j] - v[i];
-    const V2 w = p - v[i];
-    const V2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * std::sqrt(d);
-}
+using namespace sdf;
 
 std::array<V2, 10> StarPoints(V2 centre, float outer, float inner) {
   std::array<V2, 10> pts{};
@@ -239,9 +219,6 @@ Image Rasterize(int size, const char* what, F shade) {
   }
   return img;
 }
-
-// Coverage of a shape at distance d for a pixel of `pixel` units.
-float Cover(float d, float pixel) { return std::clamp(0.5f - d / pixel, 0.0f, 1.0f); }
 
 }  // namespace
 

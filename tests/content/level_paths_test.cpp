@@ -12,17 +12,12 @@
 #include <sstream>
 
 #include "content/level_data.h"
-#include "content/register.h"
-#include "engine/audio/components/audio_source.h"
-#include "engine/audio/recording_backend.h"
-#include "engine/core/engine.h"
-#include "engine/physics/components/physics_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/path_driver.h"
+#include "tests/content/content_test_support.h"
 
 namespace content {
 namespace {
@@ -81,18 +76,11 @@ std::vector<LevelCase> AllLevels() {
   return out;
 }
 
-class ReferenceDriver : public ::testing::TestWithParam<LevelCase> {
+class ReferenceDriver : public testing::ContentTest, public ::testing::WithParamInterface<LevelCase> {
  protected:
   ReferenceDriver() {
-    eng::log::SetStderrLevel(eng::LogLevel::Off);
-    eng::PhysicsSystem::Of(engine);
-    engine.AddModule(std::make_unique<eng::AudioSystem>(std::make_unique<eng::audio::RecordingBackend>()));
-    eng::ui::UiSystem::Of(engine);
-    RegisterScenes(engine);
     svc::DrivingInput::Clear();
   }
-  ~ReferenceDriver() override { eng::log::SetStderrLevel(eng::LogLevel::Info); }
-  eng::Engine engine;
 };
 
 TEST_P(ReferenceDriver, Wins) {

@@ -63,8 +63,9 @@ TEST_F(Relaunch, EveryOwnerOfProcessStateHasAHook) {
   for (const char* owner : {"log_lines", "GameConstants", "GameManager", "LevelManager", "SoundManager",
                             "VehicleManager", "MaxAdsManager", "TimerChecker", "TimerAd_ForcedAd", "MainThreadQueue", "ControlSettings", "DrivingInput", "Analytics",
                             "TargetArrowRegistry", "FollowCamera", "DrivingSceneManager", "RenderSettings",
-                            "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons", "WeatherChange",
-                            "WeatherLooks", "RemoteConfig", "CrashReporting", "SolarSdk"}) {
+                            "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons",
+                            "wheelTriggerHandler", "WeatherChange", "WeatherLooks", "RemoteConfig", "CrashReporting",
+                            "SolarSdk"}) {
     EXPECT_THAT(names, Contains(std::string(owner)));
   }
 }
