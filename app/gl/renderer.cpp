@@ -17,6 +17,7 @@
 #include "app/gl/draw_list.h"
 #include "app/gl/gl_program.h"
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sky_pass.h"
 #include "engine/core/log.h"
 
 namespace eng::gl {
@@ -68,6 +69,7 @@ struct Renderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0, paintProgram = 0;
+  SkyPass sky;
   struct {
     GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
         fogDensity, cameraPosition;
@@ -283,6 +285,9 @@ bool Renderer::Init(const RendererOptions& options) {
     return false;
   }
 
+  // A flat sky is a fair fallback: the frame stays usable without the gradient.
+  if (!m.sky.Init(m.dialect)) LogWarning("renderer: the sky shader failed; the sky is drawn flat");
+
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
 
@@ -364,6 +369,7 @@ void Renderer::Impl::Release() {
   glDeleteProgram(billboardProgram);
   glDeleteProgram(uiProgram);
   glDeleteProgram(paintProgram);
+  sky.Release();
   initialized = false;
 }
 
@@ -643,6 +649,9 @@ void Renderer::Impl::RenderScaledScene() {
   glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (params.drawSky) {
+    sky.Draw(Projection() * params.view, glm::vec3(glm::inverse(params.view)[3]), params.skyColor, params.horizonColor);
+  }
   RenderScene();
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   RenderBillboards(alphaBillboards, false, eye);
@@ -986,6 +995,10 @@ void Renderer::EndFrame() {
     glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m.params.drawSky) {
+      m.sky.Draw(m.Projection() * m.params.view, glm::vec3(glm::inverse(m.params.view)[3]), m.params.skyColor,
+                 m.params.horizonColor);
+    }
     m.RenderScene();
     const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
     m.RenderBillboards(m.alphaBillboards, false, eye);

@@ -60,7 +60,11 @@ struct TextureOptions {
 };
 
 struct FrameParams {
-  glm::vec3 skyColor = palette::kSky;  // the clear colour
+  glm::vec3 skyColor = palette::kSky;  // the clear colour; with drawSky, the sky overhead
+  // With a camera, the sky is drawn from skyColor overhead down to this colour at
+  // the horizon; without (drawSky false), the frame is cleared to skyColor.
+  glm::vec3 horizonColor = palette::kSky;
+  bool drawSky = false;
   glm::vec3 fogColor = palette::kSky;
   float fogDensity = 0.006f;  // exp² fog per metre; 0 turns it off
   // Direction the sunlight travels: from high on the left of a camera looking +Z.
