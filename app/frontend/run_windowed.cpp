@@ -55,6 +55,8 @@ int RunWindowed(const Options& opt) {
   frontend::SessionConfig config;
   config.offscreen = opt.offscreen;
   config.vsync = !opt.offscreen;
+  // A person at the window: the first start measures what quality keeps it smooth.
+  config.tuneGraphics = !opt.offscreen && opt.script.empty() && opt.screenshot.empty();
   auto session = frontend::Session::Create(opt, config);
   if (!session) return 1;
   eng::Engine& engine = session->engine();  // until an `app restart` replaces it
@@ -102,8 +104,9 @@ int RunWindowed(const Options& opt) {
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const bool paced = SDL_GL_GetSwapInterval() == 0;  // no vsync: keep to about 60 frames a second
     while (!session->closeRequested() && !session->engine().app().quitRequested()) {
+      // No vsync (the player can switch it off): keep to about 60 frames a second.
+      const bool paced = SDL_GL_GetSwapInterval() == 0;
       const uint64_t now = SDL_GetPerformanceCounter();
       // Whole microseconds: a recording of the run writes them in a few digits.
       const double dt = std::round(std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep) * 1e6) / 1e6;

@@ -17,6 +17,7 @@
 #include "app/gl/draw_list.h"
 #include "app/gl/gl_program.h"
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sky_pass.h"
 #include "engine/core/log.h"
 
 namespace eng::gl {
@@ -68,6 +69,7 @@ struct Renderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0, paintProgram = 0;
+  SkyPass sky;
   struct {
     GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
         fogDensity, cameraPosition;
@@ -117,6 +119,25 @@ struct Renderer::Impl {
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   bool haveFrame = false;
+
+  // Below a scale of 1 the 3D view renders into its own smaller targets (multisampled
+  // when asked) and is stretched onto the frame's plain target, so the UI drawn over
+  // it keeps every pixel of the window.
+  float resolutionScale = 1.0f;
+  struct SceneTargets {
+    int width = 0, height = 0, samples = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+  } scaled;
+  bool SceneScaled() const { return resolutionScale < 0.999f && (drawList.Size() > 0 || !alphaBillboards.empty() ||
+                                                                  !additiveBillboards.empty()); }
+  glm::ivec2 ScaledSize() const {
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolutionScale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolutionScale)))};
+  }
+  bool EnsureScaledTargets(int w, int h);
+  void DestroyScaledTargets();
+  void RenderScaledScene();
 
   FontFace regular, bold;
   struct AtlasUpload {
@@ -177,6 +198,35 @@ void Renderer::SetMsaaSamples(int wanted) {
 
 int Renderer::MsaaSamples() const { return impl_->samples; }
 
+void Renderer::SetResolutionScale(float scale) {
+  if (!std::isfinite(scale)) scale = 1.0f;
+  impl_->resolutionScale = std::clamp(scale, 0.25f, 1.0f);
+}
+
+float Renderer::ResolutionScale() const { return impl_->resolutionScale; }
+
+std::vector<int> Renderer::SupportedMsaaSamples() const {
+  std::vector<int> out;
+  if (!impl_->initialized) return out;
+  // Drivers may offer only some counts (llvmpipe: 4 alone) and round a request up.
+  const bool query = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query"))
+                                           : epoxy_gl_version() >= 30;
+  if (query) {
+    GLint n = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+    if (n > 0) {
+      std::vector<GLint> counts(static_cast<std::size_t>(n));
+      glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, n, counts.data());
+      for (GLint c : counts) {
+        if (c > 1) out.push_back(c);
+      }
+    }
+  }
+  if (out.empty() && impl_->maxSamples > 1) out.push_back(impl_->maxSamples);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool Renderer::Impl::CreatePrograms() {
   meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
   billboardProgram =
@@ -234,6 +284,9 @@ bool Renderer::Init(const RendererOptions& options) {
     m.meshProgram = m.billboardProgram = m.uiProgram = m.paintProgram = 0;
     return false;
   }
+
+  // A flat sky is a fair fallback: the frame stays usable without the gradient.
+  if (!m.sky.Init(m.dialect)) LogWarning("renderer: the sky shader failed; the sky is drawn flat");
 
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
@@ -311,10 +364,12 @@ void Renderer::Impl::Release() {
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiBuffer);
   DestroyTargets();
+  DestroyScaledTargets();
   glDeleteProgram(meshProgram);
   glDeleteProgram(billboardProgram);
   glDeleteProgram(uiProgram);
   glDeleteProgram(paintProgram);
+  sky.Release();
   initialized = false;
 }
 
@@ -526,6 +581,91 @@ bool Renderer::Impl::EnsureTargets(int w, int h) {
   targetWidth = w;
   targetHeight = h;
   return true;
+}
+
+void Renderer::Impl::DestroyScaledTargets() {
+  SceneTargets& t = scaled;
+  for (GLuint f : {t.msaaFbo, t.fbo}) {
+    if (f != 0) glDeleteFramebuffers(1, &f);
+  }
+  for (GLuint r : {t.msaaColor, t.msaaDepth, t.depth}) {
+    if (r != 0) glDeleteRenderbuffers(1, &r);
+  }
+  if (t.color != 0) glDeleteTextures(1, &t.color);
+  t = SceneTargets{};
+}
+
+bool Renderer::Impl::EnsureScaledTargets(int w, int h) {
+  SceneTargets& t = scaled;
+  if (t.fbo != 0 && t.width == w && t.height == h && t.samples == samples) return true;
+  DestroyScaledTargets();
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && samples > 0) {
+    glGenRenderbuffers(1, &t.msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &t.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &t.msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msaaDepth);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    LogError(Cat("renderer: cannot create a ", w, "x", h, " scaled scene framebuffer; drawing at full size"));
+    DestroyScaledTargets();
+    return false;
+  }
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  return true;
+}
+
+// The 3D view at the scaled size, then stretched over the whole of the frame's plain
+// target, ready for the UI.
+void Renderer::Impl::RenderScaledScene() {
+  const glm::ivec2 size = ScaledSize();
+  const int w = size.x, h = size.y;
+  SceneTargets& t = scaled;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.msaaFbo != 0 ? t.msaaFbo : t.fbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (params.drawSky) {
+    sky.Draw(Projection() * params.view, glm::vec3(glm::inverse(params.view)[3]), params.skyColor, params.horizonColor);
+  }
+  RenderScene();
+  const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
+  RenderBillboards(alphaBillboards, false, eye);
+  RenderBillboards(additiveBillboards, true, eye);
+  if (t.msaaFbo != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glViewport(0, 0, width, height);
 }
 
 // --- Frame recording -------------------------------------------------------------------
@@ -838,13 +978,6 @@ void Renderer::EndFrame() {
   m.inFrame = false;
   m.warnedOutsideFrame = false;
   if (!m.EnsureTargets(m.width, m.height)) return;
-  const GLuint target = m.samples > 0 ? m.msaaFbo : m.resolveFbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, m.width, m.height);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -852,15 +985,29 @@ void Renderer::EndFrame() {
   // A mirrored projection turns counter-clockwise triangles clockwise on screen.
   glFrontFace(m.params.mirrorX ? GL_CW : GL_CCW);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-  m.RenderScene();
-  const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
-  m.RenderBillboards(m.alphaBillboards, false, eye);
-  m.RenderBillboards(m.additiveBillboards, true, eye);
+  const bool scaled = m.SceneScaled() && m.EnsureScaledTargets(m.ScaledSize().x, m.ScaledSize().y);
+  if (scaled) {
+    m.RenderScaledScene();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaaFbo : m.resolveFbo);
+    glViewport(0, 0, m.width, m.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m.params.drawSky) {
+      m.sky.Draw(m.Projection() * m.params.view, glm::vec3(glm::inverse(m.params.view)[3]), m.params.skyColor,
+                 m.params.horizonColor);
+    }
+    m.RenderScene();
+    const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
+    m.RenderBillboards(m.alphaBillboards, false, eye);
+    m.RenderBillboards(m.additiveBillboards, true, eye);
+  }
   m.RenderUi();
   if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
 
-  if (m.samples > 0) {
+  if (m.samples > 0 && !scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -120,7 +120,8 @@ void WholeProcess(const std::string& farmhaul) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) Bench("startup.process_start_to_exit_one_frame", Ms(Clock::now() - t0), "ms");
 }
 
-void LevelFrames(const char* scene, int frames) {
+// `weather`: 0 forest, 1 snow (its falling snow is the most the weathers draw), 2 desert.
+void LevelFrames(const char* scene, int frames, int weather = 0) {
   app::Options opt;
   opt.offscreen = true;
   opt.quiet = true;
@@ -129,9 +130,11 @@ void LevelFrames(const char* scene, int frames) {
   auto s = app::frontend::Session::Create(opt, {.offscreen = true, .width = gWidth, .height = gHeight, .msaaSamples = gMsaa, .sound = false});
   if (!s) return;
   eng::Engine& engine = s->engine();
-  const std::string_view name(scene);
-  engine.prefs().SetInt("SceneValue", name == "FarmingForest" ? 0 : (name == "OpenWorldFarmingForest" ? 1 : 2));
+  const std::string_view sceneName(scene);
+  engine.prefs().SetInt("SceneValue", sceneName == "FarmingForest" ? 0 : (sceneName == "OpenWorldFarmingForest" ? 1 : 2));
+  engine.prefs().SetInt("ChangeWeather", weather);
   if (!engine.scenes().Load(scene)) return;
+  const std::string name = weather == 1 ? std::string(scene) + ".snow" : std::string(scene);
   for (int i = 0; i < 90; ++i) s->Frame(1.0 / 60.0);  // level shown, meshes uploaded
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
   in.throttle = 1.f;
@@ -152,24 +155,24 @@ void LevelFrames(const char* scene, int frames) {
   }
   in = svc::DriveAxes{};
   // Both the frame and the redraw of each iteration.
-  Bench((std::string("frame.") + scene + ".allocations_per_frame_and_redraw").c_str(),
+  Bench((std::string("frame.") + name + ".allocations_per_frame_and_redraw").c_str(),
         static_cast<double>(gAllocations.load() - allocationsBefore) / frames, "count");
   auto report = [&](std::vector<double>& v, const std::string& what) {
     std::sort(v.begin(), v.end());
     double sum = 0;
     for (double x : v) sum += x;
-    Bench((std::string("frame.") + scene + "." + what + ".median").c_str(), v[v.size() / 2], "ms");
-    Bench((std::string("frame.") + scene + "." + what + ".mean").c_str(), sum / static_cast<double>(v.size()), "ms");
-    Bench((std::string("frame.") + scene + "." + what + ".p95").c_str(), v[v.size() * 95 / 100], "ms");
+    Bench((std::string("frame.") + name + "." + what + ".median").c_str(), v[v.size() / 2], "ms");
+    Bench((std::string("frame.") + name + "." + what + ".mean").c_str(), sum / static_cast<double>(v.size()), "ms");
+    Bench((std::string("frame.") + name + "." + what + ".p95").c_str(), v[v.size() * 95 / 100], "ms");
   };
   report(total, "update_and_render");
   report(render, "render_only");
   const eng::gl::FrameStats& st = s->renderer().LastFrameStats();
-  Bench((std::string("frame.") + scene + ".mesh_instances").c_str(), st.meshInstances, "count");
-  Bench((std::string("frame.") + scene + ".mesh_draw_calls").c_str(), st.meshDrawCalls, "count");
-  Bench((std::string("frame.") + scene + ".ui_quads").c_str(), st.uiQuads, "count");
-  Bench((std::string("frame.") + scene + ".ui_draw_calls").c_str(), st.uiDrawCalls, "count");
-  Bench((std::string("frame.") + scene + ".billboards").c_str(), st.billboards, "count");
+  Bench((std::string("frame.") + name + ".mesh_instances").c_str(), st.meshInstances, "count");
+  Bench((std::string("frame.") + name + ".mesh_draw_calls").c_str(), st.meshDrawCalls, "count");
+  Bench((std::string("frame.") + name + ".ui_quads").c_str(), st.uiQuads, "count");
+  Bench((std::string("frame.") + name + ".ui_draw_calls").c_str(), st.uiDrawCalls, "count");
+  Bench((std::string("frame.") + name + ".billboards").c_str(), st.billboards, "count");
 }
 
 }  // namespace
@@ -192,5 +195,6 @@ int main(int argc, char** argv) {
   for (const char* scene : {"FarmingForest", "DesertOpenWorldFarmingForest", "OpenWorldFarmingForest", "MainMenu"}) {
     LevelFrames(scene, frames);
   }
+  LevelFrames("FarmingForest", frames, 1);
   return 0;
 }
