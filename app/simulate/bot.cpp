@@ -28,6 +28,7 @@
 #include "game/menus/main_menu_manager.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/remote_config.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/path_driver.h"
 
@@ -151,6 +152,19 @@ void Bot::SetUp() {
   engine_ = std::make_unique<eng::Engine>(config);
   SetUpGame(*engine_, opt);
   engine_->app().SetUrlLauncher("");
+  // The remote configuration's server serves the session's values; the game
+  // fetches them and writes them into its interval settings itself.
+  {
+    svc::RemoteConfig& remote = svc::RemoteConfig::DefaultInstance();
+    svc::RemoteServer server = remote.server().value_or(svc::RemoteServer{});
+    const RemoteValues& v = spec_.remote;
+    auto number = [](double d) { return nlohmann::json(d).dump(); };
+    if (v.minInterval) server.values["Min_Ads_Interval"] = number(*v.minInterval);
+    if (v.forcedInterval) server.values["Forced_Ads_Interval"] = number(*v.forcedInterval);
+    if (v.hideAds) server.values["Hide_Ads"] = *v.hideAds ? "true" : "false";
+    if (v.hideMenuAds) server.values["Hide_Menu_Ads"] = *v.hideMenuAds ? "true" : "false";
+    remote.SetServer(server);
+  }
   auto& sdk = svc::ads::MediationSdk::Of(*engine_);
   svc::ads::SdkSettings settings = spec_.sdk;
   settings.seed = spec_.seed ^ 0x5DEECE66Dull;
