@@ -2,6 +2,7 @@
 // window (clamped, so a stall does not become one huge step) and exactly 1/60 s when
 // a script plays or nothing is shown, so those runs are deterministic.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/frontend/frontend_commands.h"
 #include "app/frontend/session.h"
 #include "app/game_setup.h"
+#include "app/replay/recorder.h"
 #include "app/gl/gl_context.h"
 #include "app/runner/script_runner.h"
 #include "engine/core/engine.h"
@@ -44,6 +46,7 @@ void ShootOnRequest(frontend::Session& s, eng::Engine& engine) {
 }  // namespace
 
 int RunWindowed(const Options& opt) {
+  if (!opt.replay.empty()) return RunReplayOffscreen(opt);
   if (!opt.offscreen && !eng::gl::DisplayAvailable()) {
     std::fprintf(stderr, "farmhaul: %.*s\n", static_cast<int>(eng::gl::kNoDisplayMessage.size()),
                  eng::gl::kNoDisplayMessage.data());
@@ -105,7 +108,8 @@ int RunWindowed(const Options& opt) {
       // No vsync (the player can switch it off): keep to about 60 frames a second.
       const bool paced = SDL_GL_GetSwapInterval() == 0;
       const uint64_t now = SDL_GetPerformanceCounter();
-      const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep);
+      // Whole microseconds: a recording of the run writes them in a few digits.
+      const double dt = std::round(std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep) * 1e6) / 1e6;
       last = now;
       step(dt);
       if (plan.done) break;
@@ -121,6 +125,7 @@ int RunWindowed(const Options& opt) {
     shotFailed = !session->SaveScreenshot(plan.file);
   }
   session->engine().app().NotifyQuit();
+  if (!replay::Recorder::Finish(session->engine()) && status == 0) status = 1;
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
   return status;

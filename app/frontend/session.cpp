@@ -211,7 +211,7 @@ void Session::HandleEvents() {
 }
 
 void Session::Frame(double dt) {
-  HandleEvents();
+  if (config_.playerInput) HandleEvents();  // a replay brings its own input
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
     Render();
