@@ -150,7 +150,10 @@ struct RectSync {
     const Scroll* up;
   };
 
-  static void Visit(GameObject& go, float scale, const Rect& parentRect, Vec3 parentWorld, const Scroll* scrolls) {
+  // `parentWorld` is the parent's local-to-world matrix, carried down so that no
+  // node multiplies its way up the hierarchy again.
+  static void Visit(GameObject& go, float scale, const Rect& parentRect, const Mat4& parentWorld,
+                    const Scroll* scrolls) {
     Rect rect = parentRect;
     if (UIRect* r = go.GetComponent<UIRect>();
         r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
@@ -171,7 +174,7 @@ struct RectSync {
         }
       }
       const Vec2 c = rect.center();
-      const Vec3 local = Vec3(c.x, c.y, 0.f) - parentWorld;
+      const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
       if (t.localPosition() != local) t.SetLocalPosition(local);
       r->placedLocal_ = local;
       r->placed_ = true;
@@ -183,7 +186,7 @@ struct RectSync {
       inner = &here;
     }
     if (go.children().empty()) return;
-    const Vec3 world = go.transform().position();
+    const Mat4 world = parentWorld * go.transform().localMatrix();
     for (std::size_t i = 0; i < go.children().size(); ++i) {
       Visit(*go.children()[i], scale, rect, world, inner);
     }
@@ -197,7 +200,7 @@ namespace {
 void SyncBranch(GameObject& go, const Rect& window) {
   if (const Canvas* c = go.GetComponent<Canvas>()) {
     const float scale = c->ScaleFor(window.width, window.height);
-    const Vec3 origin = go.transform().position();
+    const Mat4 origin = go.transform().localToWorldMatrix();
     for (std::size_t i = 0; i < go.children().size(); ++i) {
       RectSync::Visit(*go.children()[i], scale, window, origin, nullptr);
     }
