@@ -25,12 +25,20 @@ struct ScreenshotPlan {
   std::filesystem::path file;
   double after = 0;
   bool done = false;
+  int waited = 0;  // frames past its time spent waiting for content
 };
 
-// Takes the --screenshot shot once `elapsed` has reached its time; false when
-// saving failed.
+// Frames a shot waits past its time for something to be drawn (a scene that draws
+// nothing at all still gets its shot).
+constexpr int kContentWaitFrames = 60;
+
+// Takes the --screenshot shot once `elapsed` has reached its time and a frame with
+// content has been drawn (so `--after 0` shows the first such frame, never the bare
+// sky); false when saving failed.
 bool MaybeShoot(frontend::Session& s, ScreenshotPlan& plan, double elapsed) {
   if (plan.file.empty() || plan.done || elapsed + 1e-9 < plan.after) return true;
+  if (s.contentFramesRendered() == 0 && plan.waited++ < kContentWaitFrames) return true;
+  if (s.contentFramesRendered() == 0) eng::LogWarning("frontend: nothing drawn yet; the screenshot shows the sky");
   plan.done = true;
   return s.SaveScreenshot(plan.file);
 }
@@ -91,9 +99,13 @@ int RunWindowed(const Options& opt) {
   if (!opt.script.empty()) {
     status = runner.RunFile(opt.script) ? 0 : 1;
   } else if (fixedSteps) {
-    // Offscreen: --screenshot ends the run at its time, else --seconds does.
-    const double end = !plan.file.empty() ? plan.after : opt.seconds;
-    while (elapsed + 1e-9 < end && !session->engine().app().quitRequested()) runner.StepFrames(1);
+    // Offscreen: --screenshot ends the run once taken, else --seconds does. A close
+    // request (SIGTERM, SIGINT) ends it too.
+    auto running = [&] {
+      if (session->closeRequested() || session->engine().app().quitRequested()) return false;
+      return plan.file.empty() ? elapsed + 1e-9 < opt.seconds : !plan.done;
+    };
+    while (running()) runner.StepFrames(1);
     std::fprintf(stderr, "offscreen run ended after %lld frames in scene '%s'\n",
                  static_cast<long long>(runner.framesRun()), session->engine().scenes().active().name.c_str());
   } else {

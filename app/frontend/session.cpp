@@ -1,6 +1,7 @@
 #include "app/frontend/session.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "app/frontend/scene_drawer.h"
 #include "app/frontend/ui_drawer.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   // Flat menus need no multisampling (the UI is antialiased by its shapes); it comes
   // on with the first 3D view, which spares the splash its cost.
   s->msaaSamples_ = config.msaaSamples;
+  s->fxaa_ = config.fxaa;
   if (!s->renderer_->Init(eng::gl::RendererOptions{.msaaSamples = 0, .presentToWindow = !config.offscreen})) {
     eng::LogError("frontend: the renderer did not start");
     return nullptr;
@@ -105,13 +107,34 @@ void Session::Frame(double dt) {
   input_->Apply();
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
+    // Until the first scene is built there is nothing but the sky colour to show:
+    // no blank frame is drawn, so the first one shown is the splash.
+    if (engine_->scenes().loadCount() == 0 && engine_->scenes().loadPending()) return;
     Render();
     rendered = true;
   });
   if (rendered && !context_->IsOffscreen()) context_->Swap();
+  if (contentJustRendered_) FinishFirstContentFrame();
 }
 
-void Session::Redraw() { Render(); }
+void Session::FinishFirstContentFrame() {
+  contentJustRendered_ = false;
+  // Offscreen nothing shows it: it counts once it is complete.
+  if (context_->IsOffscreen()) glFinish();
+  startup_.contentFrame = NowMs() - createStart_;
+  startup_.contentFrameNumber = engine_->clock().frameCount;
+  const StartupTimes& t = startup_;
+  eng::LogInfo(eng::Cat("frontend: first content frame (frame ", t.contentFrameNumber, ") ",
+                        static_cast<int>(t.contentFrame), " ms into start-up (window and GL ", static_cast<int>(t.context),
+                        ", renderer ", static_cast<int>(t.renderer - t.context), ", sound ",
+                        static_cast<int>(t.sound - t.renderer), ", game set-up ", static_cast<int>(t.game - t.sound),
+                        ", frames to it ", static_cast<int>(t.contentFrame - t.game), ")"));
+}
+
+void Session::Redraw() {
+  Render();
+  if (contentJustRendered_) FinishFirstContentFrame();
+}
 
 void Session::Render() {
   const glm::ivec2 size = context_->DrawableSize();
@@ -122,9 +145,11 @@ void Session::Render() {
   }
   CameraView camera;
   const eng::gl::FrameParams params = scene_->Prepare(*engine_, size.x, size.y, camera);
-  if (camera.present && msaaSamples_ > 1) {
-    renderer_->SetMsaaSamples(msaaSamples_);
+  if (camera.present && (msaaSamples_ > 1 || fxaa_)) {
+    if (msaaSamples_ > 1) renderer_->SetMsaaSamples(msaaSamples_);
+    if (fxaa_) renderer_->SetFxaa(true);
     msaaSamples_ = 0;
+    fxaa_ = false;
   }
   renderer_->BeginFrame(size.x, size.y, params);
   if (camera.present) scene_->Draw(*engine_, camera);
@@ -132,14 +157,9 @@ void Session::Render() {
   ui_->DrawTargetArrow(camera, w, h);
   ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
   renderer_->EndFrame();
-  if (framesRendered_++ == 0) {
-    startup_.firstFrame = NowMs() - createStart_;
-    const StartupTimes& t = startup_;
-    eng::LogInfo(eng::Cat("frontend: first frame ", static_cast<int>(t.firstFrame), " ms into start-up (window and GL ",
-                          static_cast<int>(t.context), ", renderer ", static_cast<int>(t.renderer - t.context), ", sound ",
-                          static_cast<int>(t.sound - t.renderer), ", game set-up ", static_cast<int>(t.game - t.sound),
-                          ", the frame ", static_cast<int>(t.firstFrame - t.game), ")"));
-  }
+  if (framesRendered_++ == 0) startup_.firstFrame = NowMs() - createStart_;
+  const eng::gl::FrameStats& st = renderer_->LastFrameStats();
+  if (st.meshDrawCalls + st.uiQuads + st.billboards > 0 && contentFrames_++ == 0) contentJustRendered_ = true;
 }
 
 bool Session::SaveScreenshot(const std::filesystem::path& file) {

@@ -38,15 +38,21 @@ struct SessionConfig {
   bool offscreen = false;
   int width = 1280;
   int height = 720;
-  int msaaSamples = 4;  // from the first frame with a camera; menus go without
+  // Anti-aliasing from the first frame with a camera (menus go without): the FXAA
+  // pass, or multisampling when samples are asked for (which replaces it).
+  int msaaSamples = 0;
+  bool fxaa = true;
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
 };
 
-// Milliseconds from the start of Create to each step done.
+// Milliseconds from the start of Create to each step done. The first content frame
+// is the first one that drew anything (the splash, or the scene asked for), counted
+// once it is finished: shown in a window, complete offscreen.
 struct StartupTimes {
-  double context = 0, renderer = 0, sound = 0, game = 0, firstFrame = 0;
+  double context = 0, renderer = 0, sound = 0, game = 0, firstFrame = 0, contentFrame = 0;
+  int64_t contentFrameNumber = 0;  // engine frame, counting from 1
 };
 
 class Session {
@@ -80,12 +86,15 @@ class Session {
   // The F12 key asked for a screenshot since the last call.
   bool TakeScreenshotRequest();
   int64_t framesRendered() const { return framesRendered_; }
+  // Frames rendered that drew something; 0 while only the sky colour has shown.
+  int64_t contentFramesRendered() const { return contentFrames_; }
   glm::ivec2 frameSize() const { return size_; }
   const StartupTimes& startup() const { return startup_; }
 
  private:
   Session();
   void Render();
+  void FinishFirstContentFrame();
 
   struct SdlShutdown {
     ~SdlShutdown();
@@ -101,7 +110,10 @@ class Session {
   SessionConfig config_;
   glm::ivec2 size_{0};
   int64_t framesRendered_ = 0;
+  int64_t contentFrames_ = 0;
+  bool contentJustRendered_ = false;  // the first content frame, still to be finished and logged
   int msaaSamples_ = 0;  // still to turn on at the first 3D frame
+  bool fxaa_ = false;    // likewise
   double createStart_ = 0;
   StartupTimes startup_;
 };

@@ -67,17 +67,30 @@ struct Renderer::Impl {
   bool initialized = false;
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
-  GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0;
-  struct {
+  GLuint billboardProgram = 0;
+  // Meshes without a texture and with one: the first samples nothing.
+  struct MeshProgram {
+    GLuint program = 0;
     GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
         fogDensity, cameraPosition;
-  } mesh{};
+  };
+  MeshProgram plainMesh{}, texturedMesh{};
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
   } billboard{};
+  // UI calls by kind (see UiKind): shapes, images, text.
+  struct UiProgram {
+    GLuint program = 0;
+    GLint screenSize = -1, texture = -1;
+  };
+  UiProgram ui[3];
+  // The FXAA pass, compiled the first time it is used (menus never need it).
+  GLuint postProgram = 0, postVao = 0;
   struct {
-    GLint screenSize, texture;
-  } ui{};
+    GLint scene, texel;
+  } post{};
+  bool fxaa = false;
+  bool FxaaActive() const { return fxaa && samples == 0; }
 
   std::unordered_map<uint32_t, GpuMesh> meshes;
   std::unordered_map<uint32_t, GpuTexture> textures;
@@ -102,6 +115,7 @@ struct Renderer::Impl {
   int targetWidth = 0, targetHeight = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+  GLuint fxaaFbo = 0, fxaaColor = 0;  // the 3D image before smoothing (shares resolveDepth)
   bool haveFrame = false;
 
   FontFace regular, bold;
@@ -124,6 +138,8 @@ struct Renderer::Impl {
   FrameStats stats, lastStats;
 
   bool CreatePrograms();
+  bool EnsurePostProgram();
+  void RenderFxaa();
   bool EnsureTargets(int w, int h);
   void DestroyTargets();
   GLuint TextureName(TextureHandle handle);
@@ -162,28 +178,59 @@ void Renderer::SetMsaaSamples(int wanted) {
 
 int Renderer::MsaaSamples() const { return impl_->samples; }
 
+void Renderer::SetFxaa(bool on) {
+  Impl& m = *impl_;
+  m.options.fxaa = on;
+  if (on == m.fxaa) return;
+  m.fxaa = on;
+  if (m.initialized) m.targetWidth = m.targetHeight = -1;
+}
+
+bool Renderer::Fxaa() const { return impl_->FxaaActive(); }
+
+bool Renderer::Impl::EnsurePostProgram() {
+  if (postProgram != 0) return true;
+  postProgram = CompileProgram(dialect, shaders::kPostVertex, shaders::kFxaaFragment, "fxaa");
+  if (postProgram == 0) return false;
+  post.scene = glGetUniformLocation(postProgram, "uScene");
+  post.texel = glGetUniformLocation(postProgram, "uTexel");
+  glGenVertexArrays(1, &postVao);
+  return true;
+}
+
 bool Renderer::Impl::CreatePrograms() {
-  meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  plainMesh.program = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  const std::string texturedVertex = std::string(shaders::kTexturedVariant) + shaders::kMeshVertex;
+  const std::string texturedFragment = std::string(shaders::kTexturedVariant) + shaders::kMeshFragment;
+  texturedMesh.program = CompileProgram(dialect, texturedVertex, texturedFragment, "textured mesh");
   billboardProgram =
       CompileProgram(dialect, shaders::kBillboardVertex, shaders::kBillboardFragment, "billboard");
-  uiProgram = CompileProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, "ui");
-  if (meshProgram == 0 || billboardProgram == 0 || uiProgram == 0) return false;
+  const char* const uiVariants[3] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant};
+  const char* const uiNames[3] = {"ui shapes", "ui images", "ui text"};
+  for (int k = 0; k < 3; ++k) {
+    ui[k].program = CompileProgram(dialect, shaders::kUiVertex, std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
+    if (ui[k].program == 0) return false;
+    ui[k].screenSize = glGetUniformLocation(ui[k].program, "uScreenSize");
+    ui[k].texture = glGetUniformLocation(ui[k].program, "uTexture");
+  }
+  if (plainMesh.program == 0 || texturedMesh.program == 0 || billboardProgram == 0) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  mesh.viewProjection = loc(meshProgram, "uViewProjection");
-  mesh.texture = loc(meshProgram, "uTexture");
-  mesh.lightDirection = loc(meshProgram, "uLightDirection");
-  mesh.lightColor = loc(meshProgram, "uLightColor");
-  mesh.ambientSky = loc(meshProgram, "uAmbientSky");
-  mesh.ambientGround = loc(meshProgram, "uAmbientGround");
-  mesh.fogColor = loc(meshProgram, "uFogColor");
-  mesh.fogDensity = loc(meshProgram, "uFogDensity");
-  mesh.cameraPosition = loc(meshProgram, "uCameraPosition");
+  for (MeshProgram* mp : {&plainMesh, &texturedMesh}) {
+    const GLuint p = mp->program;
+    mp->viewProjection = loc(p, "uViewProjection");
+    mp->texture = loc(p, "uTexture");
+    mp->lightDirection = loc(p, "uLightDirection");
+    mp->lightColor = loc(p, "uLightColor");
+    mp->ambientSky = loc(p, "uAmbientSky");
+    mp->ambientGround = loc(p, "uAmbientGround");
+    mp->fogColor = loc(p, "uFogColor");
+    mp->fogDensity = loc(p, "uFogDensity");
+    mp->cameraPosition = loc(p, "uCameraPosition");
+  }
   billboard.viewProjection = loc(billboardProgram, "uViewProjection");
   billboard.fogColor = loc(billboardProgram, "uFogColor");
   billboard.fogDensity = loc(billboardProgram, "uFogDensity");
   billboard.cameraPosition = loc(billboardProgram, "uCameraPosition");
-  ui.screenSize = loc(uiProgram, "uScreenSize");
-  ui.texture = loc(uiProgram, "uTexture");
   return true;
 }
 
@@ -195,15 +242,18 @@ bool Renderer::Init(const RendererOptions& options) {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!m.CreatePrograms()) {
-    for (GLuint p : {m.meshProgram, m.billboardProgram, m.uiProgram}) {
+    for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.ui[0].program,
+                     m.ui[1].program, m.ui[2].program}) {
       if (p != 0) glDeleteProgram(p);
     }
-    m.meshProgram = m.billboardProgram = m.uiProgram = 0;
+    m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = 0;
+    for (auto& u : m.ui) u.program = 0;
     return false;
   }
 
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
+  m.fxaa = options.fxaa;
 
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white);
@@ -276,9 +326,13 @@ void Renderer::Impl::Release() {
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiBuffer);
   DestroyTargets();
-  glDeleteProgram(meshProgram);
+  glDeleteProgram(plainMesh.program);
+  glDeleteProgram(texturedMesh.program);
   glDeleteProgram(billboardProgram);
-  glDeleteProgram(uiProgram);
+  for (UiProgram& u : ui) glDeleteProgram(u.program);
+  if (postProgram != 0) glDeleteProgram(postProgram);
+  if (postVao != 0) glDeleteVertexArrays(1, &postVao);
+  postProgram = postVao = 0;
   initialized = false;
 }
 
@@ -430,7 +484,7 @@ GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
 // --- Render targets ----------------------------------------------------------------------
 
 void Renderer::Impl::DestroyTargets() {
-  const GLuint fbos[] = {msaaFbo, resolveFbo};
+  const GLuint fbos[] = {msaaFbo, resolveFbo, fxaaFbo};
   const GLuint rbs[] = {msaaColor, msaaDepth, resolveDepth};
   for (GLuint f : fbos) {
     if (f != 0) glDeleteFramebuffers(1, &f);
@@ -439,7 +493,9 @@ void Renderer::Impl::DestroyTargets() {
     if (r != 0) glDeleteRenderbuffers(1, &r);
   }
   if (resolveColor != 0) glDeleteTextures(1, &resolveColor);
+  if (fxaaColor != 0) glDeleteTextures(1, &fxaaColor);
   msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  fxaaFbo = fxaaColor = 0;
   targetWidth = targetHeight = 0;
   haveFrame = false;
 }
@@ -479,6 +535,29 @@ bool Renderer::Impl::EnsureTargets(int w, int h) {
       glDeleteRenderbuffers(1, &msaaDepth);
       msaaFbo = msaaColor = msaaDepth = 0;
       samples = 0;
+    }
+  }
+  if (ok && FxaaActive()) {
+    if (EnsurePostProgram()) {
+      glGenTextures(1, &fxaaColor);
+      glBindTexture(GL_TEXTURE_2D, fxaaColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glGenFramebuffers(1, &fxaaFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, fxaaFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fxaaColor, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    }
+    if (fxaaFbo == 0 || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Smoothing is a nicety too: draw the world straight into the plain buffer.
+      LogWarning("renderer: the FXAA pass is unavailable; rendering without");
+      if (fxaaFbo != 0) glDeleteFramebuffers(1, &fxaaFbo);
+      if (fxaaColor != 0) glDeleteTextures(1, &fxaaColor);
+      fxaaFbo = fxaaColor = 0;
+      fxaa = false;
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -555,6 +634,10 @@ void Renderer::DrawRect(const Rect& rect, const glm::vec4& color, float cornerRa
   if (impl_->Recording("DrawRect")) impl_->uiBatcher.FillRect(rect, color, cornerRadius);
 }
 
+void Renderer::DrawRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part) {
+  if (impl_->Recording("DrawRectPart")) impl_->uiBatcher.FillRectPart(rect, color, cornerRadius, part);
+}
+
 void Renderer::DrawRectOutline(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius) {
   if (impl_->Recording("DrawRectOutline")) impl_->uiBatcher.OutlineRect(rect, color, thickness, cornerRadius);
 }
@@ -625,17 +708,22 @@ void Renderer::Impl::RenderScene() {
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-  glUseProgram(meshProgram);
-  glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1i(mesh.texture, 0);
-  glUniform3fv(mesh.lightDirection, 1, glm::value_ptr(toLight));
-  glUniform3fv(mesh.lightColor, 1, glm::value_ptr(params.lightColor));
-  glUniform3fv(mesh.ambientSky, 1, glm::value_ptr(params.ambientSky));
-  glUniform3fv(mesh.ambientGround, 1, glm::value_ptr(params.ambientGround));
-  glUniform3fv(mesh.fogColor, 1, glm::value_ptr(params.fogColor));
-  glUniform1f(mesh.fogDensity, std::max(params.fogDensity, 0.0f));
-  glUniform3fv(mesh.cameraPosition, 1, glm::value_ptr(eye));
   glActiveTexture(GL_TEXTURE0);
+  const MeshProgram* bound = nullptr;
+  auto use = [&](const MeshProgram& mp) {
+    if (bound == &mp) return;
+    bound = &mp;
+    glUseProgram(mp.program);
+    glUniformMatrix4fv(mp.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(mp.texture, 0);
+    glUniform3fv(mp.lightDirection, 1, glm::value_ptr(toLight));
+    glUniform3fv(mp.lightColor, 1, glm::value_ptr(params.lightColor));
+    glUniform3fv(mp.ambientSky, 1, glm::value_ptr(params.ambientSky));
+    glUniform3fv(mp.ambientGround, 1, glm::value_ptr(params.ambientGround));
+    glUniform3fv(mp.fogColor, 1, glm::value_ptr(params.fogColor));
+    glUniform1f(mp.fogDensity, std::max(params.fogDensity, 0.0f));
+    glUniform3fv(mp.cameraPosition, 1, glm::value_ptr(eye));
+  };
 
   bool blending = false;
   glDisable(GL_BLEND);
@@ -655,13 +743,21 @@ void Renderer::Impl::RenderScene() {
         glDepthMask(GL_FALSE);
       }
     }
-    glBindTexture(GL_TEXTURE_2D, TextureName(TextureHandle{batch.texture}));
+    // A texture that is gone draws untextured, as the plain program does.
+    const GLuint texture = TextureName(TextureHandle{batch.texture});
+    if (texture == white) {
+      use(plainMesh);
+    } else {
+      use(texturedMesh);
+      glBindTexture(GL_TEXTURE_2D, texture);
+    }
     glBindVertexArray(gm.vao);
     BindInstanceAttributes(instanceBuffer, batch.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instanceCount));
     ++stats.meshDrawCalls;
     stats.meshInstances += static_cast<int>(batch.instanceCount);
+    stats.meshTriangles += static_cast<int64_t>(gm.indexCount / 3) * batch.instanceCount;
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -700,10 +796,13 @@ void Renderer::Impl::RenderUi() {
   const auto vertices = uiBatcher.Vertices();
   if (vertices.empty()) return;
   StreamUpload(uiBuffer, uiCapacity, vertices.data(), vertices.size_bytes());
-  glUseProgram(uiProgram);
-  glUniform2f(ui.screenSize, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(ui.texture, 0);
+  for (const UiProgram& u : ui) {
+    glUseProgram(u.program);
+    glUniform2f(u.screenSize, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(u.texture, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
+  GLuint program = 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -719,15 +818,40 @@ void Renderer::Impl::RenderUi() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : white);
+    const GLuint wanted = ui[static_cast<int>(batch.kind)].program;
+    if (wanted != program) glUseProgram(program = wanted);
+    if (batch.kind != UiKind::Shape) glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : white);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
     ++stats.uiDrawCalls;
     stats.uiQuads += static_cast<int>(batch.vertexCount / 6);
+    for (uint32_t q = batch.firstVertex; q + 2 < batch.firstVertex + batch.vertexCount; q += 6) {
+      const glm::vec2 e1 = vertices[q + 1].position - vertices[q].position;
+      const glm::vec2 e2 = vertices[q + 2].position - vertices[q].position;
+      stats.uiPixels += std::abs(e1.x * e2.y - e1.y * e2.x);
+    }
   }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+// The 3D image, smoothed, into the plain buffer the UI is then drawn over.
+void Renderer::Impl::RenderFxaa() {
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(postProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fxaaColor);
+  glUniform1i(post.scene, 0);
+  glUniform2f(post.texel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  glBindVertexArray(postVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::EndFrame() {
@@ -739,7 +863,8 @@ void Renderer::EndFrame() {
   m.inFrame = false;
   m.warnedOutsideFrame = false;
   if (!m.EnsureTargets(m.width, m.height)) return;
-  const GLuint target = m.samples > 0 ? m.msaaFbo : m.resolveFbo;
+  const bool smooth = m.FxaaActive() && m.fxaaFbo != 0;
+  const GLuint target = m.samples > 0 ? m.msaaFbo : smooth ? m.fxaaFbo : m.resolveFbo;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, m.width, m.height);
   glDisable(GL_SCISSOR_TEST);
@@ -758,6 +883,7 @@ void Renderer::EndFrame() {
   const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
   m.RenderBillboards(m.alphaBillboards, false, eye);
   m.RenderBillboards(m.additiveBillboards, true, eye);
+  if (smooth) m.RenderFxaa();
   m.RenderUi();
   if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
 

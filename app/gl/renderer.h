@@ -47,6 +47,9 @@ struct TextureHandle {
 
 struct RendererOptions {
   int msaaSamples = 4;  // 0 or 1 turns multisampling off; capped by the driver
+  // Without multisampling: smooth the 3D image's edges in a post pass (FXAA) before
+  // the UI is drawn over it. It costs a software renderer a fraction of 4x MSAA.
+  bool fxaa = false;
   // Copy each finished frame to the window's framebuffer. Offscreen nobody sees it:
   // ReadPixels and screenshots read the renderer's own framebuffer either way.
   bool presentToWindow = true;
@@ -105,9 +108,11 @@ struct TextStyle {
 struct FrameStats {
   int meshDrawCalls = 0;  // instanced calls for the scene
   int meshInstances = 0;
+  int64_t meshTriangles = 0;  // every instance's triangles
   int billboards = 0;
   int uiDrawCalls = 0;
   int uiQuads = 0;
+  double uiPixels = 0;  // area of the UI quads, overlaps counted each time
 };
 
 class Renderer {
@@ -126,6 +131,9 @@ class Renderer {
   // a front end may start without and turn it on once there is 3D to smooth.
   void SetMsaaSamples(int samples);
   int MsaaSamples() const;
+  // The FXAA pass from the next frame; multisampling, when on, takes its place.
+  void SetFxaa(bool on);
+  bool Fxaa() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);
@@ -141,6 +149,9 @@ class Renderer {
 
   // UI, drawn over the world in call order.
   void DrawRect(const Rect& rect, const glm::vec4& color, float cornerRadius = 0.0f);
+  // The part of that rectangle inside `part` only (for what shows from under
+  // something opaque): the same pixels there as DrawRect, nothing elsewhere.
+  void DrawRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part);
   void DrawRectOutline(const Rect& rect, const glm::vec4& color, float thickness = 2.0f,
                        float cornerRadius = 0.0f);
   // A blurred rounded rectangle for drop shadows, spreading `blur` pixels past `rect`.
