@@ -1,0 +1,140 @@
+// Headless play of every gameplay scene while the tractor drives: the cost of a game
+// frame with no window (update, physics, routines, UI layout), as a multiple of real
+// time, and the heap allocations of a steady frame. Targets (kept here, not in tests):
+//   at least 3,000x real time in every scene while the vehicle drives
+//   0 heap allocations per steady frame in every scene
+// Prints BENCH lines:  BENCH name value unit
+//
+//   headless_play_bench [--seconds S] [--rounds N]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "game/foundation/pref_keys.h"
+#include "services/vehicle/car_controller.h"
+#include "services/vehicle/driving_input.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+void Bench(const std::string& name, double value, const char* unit) {
+  std::printf("BENCH %s %.3f %s\n", name.c_str(), value, unit);
+}
+
+struct Scene {
+  const char* name;
+  int sceneValue;
+};
+
+struct Run {
+  double usPerFrame = 0;
+  double allocationsPerFrame = 0;
+  float speedKmh = 0;
+  bool driving = false;
+};
+
+// The player's vehicle: the controllable car that is active.
+const svc::CarController* PlayerCar() {
+  for (const svc::CarController* c : svc::CarController::All()) {
+    if (c->canControl && c->isActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+Run Play(const Scene& scene, double seconds) {
+  app::Options opt;
+  opt.headless = true;
+  opt.quiet = true;
+  opt.seed = 1;
+  opt.dataDir = std::filesystem::temp_directory_path() / "fh_bench_headless";
+  std::filesystem::remove_all(opt.dataDir);
+  std::filesystem::create_directories(opt.dataDir);
+  Run out;
+  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+  app::SetUpGame(*engine, opt);
+  engine->prefs().SetInt(game::keys::kSceneValue, scene.sceneValue);
+  if (!engine->scenes().Load(scene.name)) return out;
+  for (int i = 0; i < 120; ++i) engine->Frame(kFrame);  // the level shown, the start-up routines done
+  svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
+  in.throttle = 1.f;
+  in.steer = 0.1f;
+  // Up to speed first: the first seconds allocate what a drive needs once.
+  for (int i = 0; i < 180; ++i) engine->Frame(kFrame);
+  const int frames = std::max(60, static_cast<int>(seconds * 60.0));
+  const long long allocationsBefore = gAllocations.load();
+  const auto t0 = Clock::now();
+  // Under callgrind (--instr-atstart=no) only the measured frames are counted.
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < frames; ++i) engine->Frame(kFrame);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
+  out.usPerFrame = us / frames;
+  if (const svc::CarController* car = PlayerCar()) {
+    out.speedKmh = car->speed;
+    out.driving = car->speed > 5.f;
+  }
+  in = svc::DriveAxes{};
+  engine->app().NotifyQuit();
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 20;
+  int rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view a = argv[i];
+    if (a == "--seconds") seconds = std::atof(argv[i + 1]);
+    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
+  const Scene scenes[] = {{"FarmingForest", game::scene_value::kFarmingForest},
+                          {"OpenWorldFarmingForest", game::scene_value::kOpenWorld},
+                          {"DesertOpenWorldFarmingForest", game::scene_value::kDesert}};
+  for (const Scene& scene : scenes) {
+    std::vector<Run> runs;
+    for (int r = 0; r < rounds; ++r) runs.push_back(Play(scene, seconds));
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.usPerFrame < b.usPerFrame; });
+    const Run& median = runs[runs.size() / 2];
+    long long worstAllocations = 0;
+    for (const Run& r : runs) worstAllocations = std::max(worstAllocations, static_cast<long long>(r.allocationsPerFrame * 1000));
+    const std::string base = std::string("headless.") + scene.name;
+    Bench(base + ".us_per_frame", median.usPerFrame, "us");
+    Bench(base + ".times_real_time", 1e6 / 60.0 / median.usPerFrame, "x");
+    Bench(base + ".allocations_per_frame", median.allocationsPerFrame, "count");
+    Bench(base + ".speed_at_end", median.speedKmh, "km/h");
+    if (!median.driving) std::printf("NOTE %s: the vehicle was not driving at the end\n", scene.name);
+  }
+  return 0;
+}
