@@ -883,15 +883,19 @@ void Renderer::EndFrame() {
   const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
   m.RenderBillboards(m.alphaBillboards, false, eye);
   m.RenderBillboards(m.additiveBillboards, true, eye);
-  if (smooth) m.RenderFxaa();
-  m.RenderUi();
-  if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
-
+  // The UI smooths its own edges: it is drawn after the world's anti-aliasing, into
+  // the plain buffer, rather than blended once per sample.
   if (m.samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
+  } else if (smooth) {
+    m.RenderFxaa();
   }
+  m.RenderUi();
+  if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
+
   if (m.options.presentToWindow) {
     // Show the frame in the window (its drawable is the size given to BeginFrame).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);

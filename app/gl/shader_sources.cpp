@@ -218,9 +218,11 @@ void main() {
 )";
 
 // Edge smoothing of the finished 3D image (FXAA, after Timothy Lottes): the luma of
-// the four diagonal neighbours gives the edge's direction, and two pairs of filtered
-// taps along it blend the step. Where the local contrast is low (texture detail,
-// flat faces) the pixel stays as it is, so the grass and the ruts keep their grain.
+// the four diagonal neighbours gives the edge's direction, and two filtered taps along
+// it blend the step. Where the local contrast is low (texture grain, flat faces) the
+// pixel stays as it is. The neighbours are read unfiltered (they sit on texel centres)
+// and only two taps are filtered: on a software renderer each filtered tap costs about
+// as much as a small draw of the whole screen.
 const char* const kFxaaFragment = R"(
 in vec2 vUv;
 
@@ -232,11 +234,14 @@ out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 
 void main() {
-  vec3 rgbM = texture(uScene, vUv).rgb;
-  float lumaNW = dot(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb, kLuma);
-  float lumaNE = dot(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb, kLuma);
-  float lumaSW = dot(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb, kLuma);
-  float lumaSE = dot(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb, kLuma);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 lo = max(p - 1, ivec2(0));
+  ivec2 hi = min(p + 1, textureSize(uScene, 0) - 1);
+  vec3 rgbM = texelFetch(uScene, p, 0).rgb;
+  float lumaNW = dot(texelFetch(uScene, ivec2(lo.x, lo.y), 0).rgb, kLuma);
+  float lumaNE = dot(texelFetch(uScene, ivec2(hi.x, lo.y), 0).rgb, kLuma);
+  float lumaSW = dot(texelFetch(uScene, ivec2(lo.x, hi.y), 0).rgb, kLuma);
+  float lumaSE = dot(texelFetch(uScene, ivec2(hi.x, hi.y), 0).rgb, kLuma);
   float lumaM = dot(rgbM, kLuma);
   float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
   float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
@@ -245,13 +250,7 @@ void main() {
   float dirReduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
   float rcpDirMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + dirReduce);
   dir = clamp(dir * rcpDirMin, vec2(-8.0), vec2(8.0)) * uTexel;
-
-  vec3 rgbA = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                     texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 rgbB = rgbA * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
-                                   texture(uScene, vUv + dir * 0.5).rgb);
-  float lumaB = dot(rgbB, kLuma);
-  vec3 smoothed = (lumaB < lumaMin || lumaB > lumaMax) ? rgbA : rgbB;
+  vec3 smoothed = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
   bool edge = lumaMax - lumaMin >= max(1.0 / 24.0, lumaMax * 0.125);
   fragColor = vec4(edge ? smoothed : rgbM, 1.0);
 }

@@ -33,6 +33,14 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include "app/gl/shader_sources.h"
 
 namespace {
@@ -332,6 +340,9 @@ int Frames(const Options& o) {
     for (int i = 0; i < 10; ++i) r.Frame(mode);  // shader variants made, buffers touched
     glFinish();
     std::vector<double> wall, cpu;
+    // Under callgrind (--instr-atstart=no) each mode's frames get a dump of their own:
+    // instruction counts that do not move with the machine's load.
+    CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < o.frames; ++i) {
       const auto t0 = Clock::now();
       const double c0 = CpuMs();
@@ -341,6 +352,8 @@ int Frames(const Options& o) {
       cpu.push_back(CpuMs() - c0);
       wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(mode.c_str());
     std::printf("FLOOR %s frame_ms %.3f cpu_ms %.3f\n", mode.c_str(), Median(wall), Median(cpu));
     std::fflush(stdout);
   }

@@ -12,7 +12,7 @@
 //                   allocations_per_frame A
 //
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the timed frames are
-// counted, which gives instruction counts that do not move with the machine's load.
+// counted, one dump per mode: instruction counts that do not move with the load.
 #include <time.h>
 
 #include <algorithm>
@@ -34,6 +34,7 @@
 #else
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
 #include "app/frontend/session.h"
@@ -131,6 +132,7 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
       ++counted;
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(mode.c_str());  // one dump per mode
     allocations += gAllocations.load() - before;
     std::printf("PROBE %s frame_ms %.3f cpu_ms %.3f p95_ms %.3f\n", mode.c_str(), Quantile(wall, 0.5),
                 Quantile(cpu, 0.5), Quantile(wall, 0.95));
