@@ -3,6 +3,7 @@
 // a script plays or nothing is shown, so those runs are deterministic.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,14 @@ namespace {
 
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.1;
+
+// Sanitizer builds take everything down on the way out, so leak and thread checks
+// see the whole teardown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
 
 struct ScreenshotPlan {
   std::filesystem::path file;
@@ -132,6 +141,15 @@ int RunWindowed(const Options& opt) {
   session->engine().app().NotifyQuit();
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
+  if (kQuickExit) {
+    // What is worth keeping is on disk by now: the preferences are saved on quit,
+    // the log is flushed and analytics events are flushed one by one. Closing the
+    // audio device waits out the mixer thread's buffer (about 60 ms) and deleting a
+    // software GL context joins its render threads (30 ms to far more under load);
+    // the system reclaims both at once, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }
 
