@@ -393,6 +393,46 @@ void Renderer::Destroy(MeshHandle handle) {
   impl_->meshes.erase(it);
 }
 
+glm::ivec2 HalveRgba(int width, int height, std::span<const uint8_t> rgba, std::vector<uint8_t>& out) {
+  const int w = std::max(width, 1), h = std::max(height, 1);
+  const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+  out.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+  if (rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return {nw, nh};
+  const auto at = [w](int x, int y) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+  };
+  for (int y = 0; y < nh; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < nw; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      const std::size_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+      uint8_t* px = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        const int sum = rgba[a + k] + rgba[b + k] + rgba[c + k] + rgba[d + k];
+        px[k] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return {nw, nh};
+}
+
+namespace {
+
+// Uploads levels 1.. of the bound texture from level 0's pixels; returns the last level.
+int UploadMipmaps(int width, int height, std::span<const uint8_t> rgba) {
+  std::vector<uint8_t> above(rgba.begin(), rgba.end()), below;
+  glm::ivec2 size{width, height};
+  int level = 0;
+  while (size.x > 1 || size.y > 1) {
+    size = HalveRgba(size.x, size.y, above, below);
+    glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+  }
+  return level;
+}
+
+}  // namespace
+
 TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uint8_t> rgba,
                                       const TextureOptions& options) {
   Impl& m = *impl_;
@@ -420,7 +460,10 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uin
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (options.smooth) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here: a software GL makes them by drawing, and
+    // compiling the shaders for that costs tens of milliseconds on the first frame.
+    const int levels = UploadMipmaps(width, height, rgba.first(need));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {

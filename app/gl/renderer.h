@@ -57,6 +57,12 @@ struct RendererOptions {
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
+// The next smaller mipmap level of an RGBA image: each pixel the 2x2 box average of
+// the level above (a side of 1 pairs with itself; an odd last row or column drops
+// out, as level sizes round down), the filter GL drivers use for glGenerateMipmap.
+// Returns its size; `out` gets its pixels.
+glm::ivec2 HalveRgba(int width, int height, std::span<const uint8_t> rgba, std::vector<uint8_t>& out);
+
 struct TextureOptions {
   bool repeat = true;    // wrap (tiling world textures) or clamp (UI images)
   bool smooth = true;    // linear filtering with mipmaps, or nearest

@@ -438,5 +438,30 @@ TEST_F(RendererTest, WorksWithoutMultisampling) {
   EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
 }
 
+// Mipmap levels are made on the CPU (a software GL would draw them, compiling shaders
+// on the first frame): each the box average of the level above.
+TEST(MipLevels, HalveAveragesEachTwoByTwoBlock) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> in;
+    glm::ivec2 size;
+    std::vector<uint8_t> out;
+  };
+  const std::vector<Case> cases = {
+      {"2x2 to 1x1, rounded", 2, 2, {0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 1, 0, 2, 255}, {1, 1}, {64, 64, 1, 255}},
+      {"4x1 pairs along the row", 4, 1, {0, 0, 0, 0, 100, 100, 100, 100, 10, 20, 30, 40, 30, 40, 50, 60}, {2, 1},
+       {50, 50, 50, 50, 20, 30, 40, 50}},
+      {"1x3: the one column pairs with itself, the odd row drops", 1, 3, {0, 0, 0, 0, 200, 200, 200, 200, 9, 9, 9, 9}, {1, 1},
+       {100, 100, 100, 100}},
+      {"too few bytes: a blank level", 2, 2, {1, 2, 3}, {1, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(HalveRgba(c.w, c.h, c.in, out), c.size) << c.name;
+    EXPECT_EQ(out, c.out) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace eng::gl
