@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/runner/ads_commands.h"
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
 #include "app/runner/ui_commands.h"
@@ -11,15 +12,17 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/process_state.h"
+#include "engine/core/worker_clock.h"
 #include "engine/physics/components/physics_system.h"
 #include "engine/render/model/render_model.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
 
 namespace app {
 
-void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng::audio::AudioBackend> audio) {
+void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::audio::AudioBackend> audio) {
   if (!audio) audio = std::make_unique<eng::audio::RecordingBackend>();
   // Physics first: its steps run before the other modules' per-frame work.
   eng::PhysicsSystem::Of(engine);
@@ -27,10 +30,19 @@ void SetUpGame(eng::Engine& engine, const Options& /*opt*/, std::unique_ptr<eng:
   eng::ui::UiSystem::Of(engine);
   eng::RenderModule::Of(engine);
   eng::tween::Tweens::Of(engine);
+  eng::WorkerClock::Of(engine);
+  // The ad SDK stand-in: scripted unless the data folder's ads_sdk.json says otherwise.
+  svc::ads::MediationSdk& ads = svc::ads::MediationSdk::Of(engine);
+  ads.Configure(svc::ads::LoadSdkSettings(engine.dataDir().empty() ? std::filesystem::path()
+                                                                    : engine.dataDir() / svc::ads::kSettingsFileName));
+  ads.SetInteractive(!opt.headless && !opt.offscreen && opt.script.empty());
   engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
   content::RegisterScenes(engine);
+  // Runs without a person at the window only record the addresses a link
+  // button opens, rather than starting a browser.
+  if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
 }
 
 eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,
@@ -52,6 +64,7 @@ eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& o
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine) {
   AddUiCommands(runner, engine);
   AddGameCommands(runner, engine);
+  AddAdsCommands(runner, engine);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -259,6 +260,87 @@ class Reader {
   int warnings_ = 0;
 };
 
+// A stop zone {"pos", "yaw", "size": [x, y, z]} or the finish line {"pos", "yaw", "width"}.
+bool ReadZone(Reader& r, const json& v, const std::string& path, bool finish, ZoneLayout* out) {
+  if (!r.SpotAt(v, path, &out->spot, {"pos", "yaw", finish ? "width" : "size"})) return false;
+  if (finish) {
+    float width = 10.f;
+    if (!r.Number(v, "width", path + ".width", lim::kMinFinishWidth, lim::kMaxFinishWidth, &width)) return false;
+    out->size = eng::Vec3(width, 3.f, 1.2f);
+    return true;
+  }
+  const json* size = nullptr;
+  if (!r.Member(v, "size", path + ".size", Reader::Kind::List, &size)) return false;
+  if (!size) return true;
+  eng::Vec3 s(0.f);
+  if (!r.Point(*size, path + ".size", &s)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (s[i] < lim::kMinZoneSize || s[i] > lim::kMaxZoneSize) {
+      r.Cut(path + ".size", eng::Cat(s[i], " is outside ", lim::kMinZoneSize, " to ", lim::kMaxZoneSize, " metres"));
+      s[i] = std::clamp(s[i], lim::kMinZoneSize, lim::kMaxZoneSize);
+    }
+  }
+  out->size = s;
+  return true;
+}
+
+// "race": {"opponents": [...], "stopZones": [...], "finishLine": {...}}
+bool ReadRace(Reader& r, const json& level, RaceLayout* out) {
+  const json* race = nullptr;
+  if (!r.Member(level, "race", "race", Reader::Kind::Object, &race)) return false;
+  if (!race) return true;
+  const json* opponents = nullptr;
+  if (!r.Member(*race, "opponents", "race.opponents", Reader::Kind::List, &opponents)) return false;
+  if (!opponents || opponents->empty()) return r.Fail("race.opponents", "needs at least one opponent");
+  const std::size_t keptOpponents = r.Kept(*opponents, "race.opponents", lim::kMaxOpponents);
+  for (std::size_t i = 0; i < keptOpponents; ++i) {
+    const json& o = (*opponents)[i];
+    const std::string path = eng::Cat("race.opponents[", i, "]");
+    if (!o.is_object()) return r.Fail(path, eng::Cat("expected an object, found ", eng::json_input::Describe(o)));
+    OpponentLayout opp;
+    std::string driver = "race";
+    if (!r.Text(o, "driver", path + ".driver", lim::kMaxNameBytes, &driver)) return false;
+    if (driver != "race" && driver != "drift") {
+      r.Cut(path + ".driver", eng::Cat(eng::json_input::QuoteShort(driver), " is not \"race\" or \"drift\"; using \"race\""));
+      driver = "race";
+    }
+    opp.drift = driver == "drift";
+    if (!r.Number(o, "speedKmh", path + ".speedKmh", lim::kMinOpponentKmh, lim::kMaxOpponentKmh, &opp.speedKmh)) {
+      return false;
+    }
+    const json* start = nullptr;
+    if (!r.Member(o, "start", path + ".start", Reader::Kind::Object, &start)) return false;
+    if (!start) return r.Fail(path + ".start", "missing");
+    if (!r.SpotAt(*start, path + ".start", &opp.start, {"pos", "yaw"})) return false;
+    const json* points = nullptr;
+    if (!r.Member(o, "path", path + ".path", Reader::Kind::List, &points)) return false;
+    if (!points || points->empty()) return r.Fail(path + ".path", "needs at least one point");
+    const std::size_t keptPoints = r.Kept(*points, path + ".path", lim::kMaxOpponentPathPoints);
+    for (std::size_t k = 0; k < keptPoints; ++k) {
+      eng::Vec3 p(0.f);
+      if (!r.Point((*points)[k], eng::Cat(path, ".path[", k, "]"), &p)) return false;
+      opp.path.push_back(p);
+    }
+    r.Unknown(o, path, {"driver", "speedKmh", "start", "path"});
+    out->opponents.push_back(std::move(opp));
+  }
+  const json* zones = nullptr;
+  if (!r.Member(*race, "stopZones", "race.stopZones", Reader::Kind::List, &zones)) return false;
+  if (!zones || zones->empty()) return r.Fail("race.stopZones", "needs at least one stop zone");
+  const std::size_t keptZones = r.Kept(*zones, "race.stopZones", lim::kMaxStopZones);
+  for (std::size_t i = 0; i < keptZones; ++i) {
+    ZoneLayout z;
+    if (!ReadZone(r, (*zones)[i], eng::Cat("race.stopZones[", i, "]"), false, &z)) return false;
+    out->stopZones.push_back(z);
+  }
+  const json* line = nullptr;
+  if (!r.Member(*race, "finishLine", "race.finishLine", Reader::Kind::Object, &line)) return false;
+  if (!line) return r.Fail("race.finishLine", "missing");
+  if (!ReadZone(r, *line, "race.finishLine", true, &out->finishLine)) return false;
+  r.Unknown(*race, "race", {"opponents", "stopZones", "finishLine"});
+  return true;
+}
+
 bool ReadLevel(Reader& r, const json& l, std::size_t index, LevelLayout* level) {
   r.AtLevel(index, "");
   if (!l.is_object()) return r.Fail("", eng::Cat("expected an object, found ", eng::json_input::Describe(l)));
@@ -283,7 +365,13 @@ bool ReadLevel(Reader& r, const json& l, std::size_t index, LevelLayout* level) 
   if (!r.Text(l, "objective", "objective", lim::kMaxTextBytes, &level->objective)) return false;
   if (!r.Text(l, "hint", "hint", lim::kMaxTextBytes, &level->hint)) return false;
   if (!r.Path(l, lim::kMaxPathPoints, &level->path)) return false;
-  r.Unknown(l, "", {"name", "timeLimit", "tractor", "attach", "goal", "coins", "rings", "objective", "hint", "path"});
+  if (l.contains("race")) {
+    RaceLayout race;
+    if (!ReadRace(r, l, &race)) return false;
+    level->race = std::move(race);
+  }
+  r.Unknown(l, "", {"name", "timeLimit", "tractor", "attach", "goal", "coins", "rings", "objective", "hint", "path",
+                    "race"});
   return true;
 }
 

@@ -28,6 +28,27 @@ struct WayPoint {
   float speedKmh = 0.f;
 };
 
+// A box in the world: where opponents stop, or the finish line.
+struct ZoneLayout {
+  Spot spot;
+  eng::Vec3 size{4.f, 3.f, 4.f};  // metres, before the yaw turns it
+};
+
+struct OpponentLayout {
+  bool drift = false;      // "driver": "drift" (the drift driver) or "race"
+  float speedKmh = 22.f;   // cruise speed along its path
+  Spot start;
+  std::vector<eng::Vec3> path;  // waypoints after the start, in order
+};
+
+// A race: opponents driving to their stop zones, and the finish line that
+// freezes whatever crosses it.
+struct RaceLayout {
+  std::vector<OpponentLayout> opponents;
+  std::vector<ZoneLayout> stopZones;
+  ZoneLayout finishLine;
+};
+
 struct LevelLayout {
   std::string name;
   std::optional<float> timeLimit;  // seconds; none: the sequencer's 60 s default
@@ -43,6 +64,7 @@ struct LevelLayout {
   // follows in the tests ("path": a list of [x, y, z] or [x, y, z, km/h]);
   // empty when the file has none.
   std::vector<WayPoint> path;
+  std::optional<RaceLayout> race;
 };
 
 struct SceneLayout {
@@ -61,7 +83,7 @@ struct SceneLayout {
 // each with a warning; texts are cut at a character boundary.
 namespace level_limits {
 inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
-inline constexpr int kMaxDepth = 8;  // the format itself needs 5
+inline constexpr int kMaxDepth = 8;  // the format itself needs 8 at most (a race's path points)
 inline constexpr std::size_t kMaxLevels = 50;
 inline constexpr std::size_t kMaxCoinsPerLevel = 100;
 inline constexpr std::size_t kMaxRingsPerLevel = 20;
@@ -76,6 +98,16 @@ inline constexpr std::size_t kMaxNameBytes = 64;   // "scene" and a level's "nam
 inline constexpr std::size_t kMaxTextBytes = 500;  // "objective" and "hint"
 inline constexpr std::size_t kMaxPathPoints = 100;  // a level's "path"
 inline constexpr float kMaxPathKmh = 200.f;          // a path point's speed
+// Races.
+inline constexpr std::size_t kMaxOpponents = 4;
+inline constexpr std::size_t kMaxOpponentPathPoints = 64;
+inline constexpr std::size_t kMaxStopZones = 8;
+inline constexpr float kMinOpponentKmh = 3.f;
+inline constexpr float kMaxOpponentKmh = 60.f;
+inline constexpr float kMinZoneSize = 0.5f;  // metres, each side of a stop zone
+inline constexpr float kMaxZoneSize = 30.f;
+inline constexpr float kMinFinishWidth = 1.f;
+inline constexpr float kMaxFinishWidth = 40.f;
 // Warnings logged for one file; the rest are counted in one more line.
 inline constexpr int kMaxWarnings = 20;
 }  // namespace level_limits

@@ -62,6 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(l.coins.size() <= lim::kMaxCoinsPerLevel && l.rings.size() <= lim::kMaxRingsPerLevel);
     for (const eng::Vec3& p : l.coins) CheckPoint(p);
     for (const eng::Vec3& p : l.rings) CheckPoint(p);
+    if (l.race) {
+      Check(!l.race->opponents.empty() && l.race->opponents.size() <= lim::kMaxOpponents);
+      for (const content::OpponentLayout& o : l.race->opponents) {
+        Check(o.speedKmh >= lim::kMinOpponentKmh && o.speedKmh <= lim::kMaxOpponentKmh);
+        CheckSpot(o.start);
+        Check(!o.path.empty() && o.path.size() <= lim::kMaxOpponentPathPoints);
+        for (const eng::Vec3& p : o.path) CheckPoint(p);
+      }
+      Check(!l.race->stopZones.empty() && l.race->stopZones.size() <= lim::kMaxStopZones);
+      for (const content::ZoneLayout& z : l.race->stopZones) {
+        CheckSpot(z.spot);
+        for (int i = 0; i < 3; ++i) Check(z.size[i] >= lim::kMinZoneSize && z.size[i] <= lim::kMaxZoneSize);
+      }
+      CheckSpot(l.race->finishLine.spot);
+      Check(l.race->finishLine.size.x >= lim::kMinFinishWidth && l.race->finishLine.size.x <= lim::kMaxFinishWidth);
+    }
   }
   for (const auto* spots : {&layout->trolleySpots, &layout->tractorPickPoints, &layout->pickupTruckPickPoints}) {
     Check(spots->size() <= lim::kMaxSpots);

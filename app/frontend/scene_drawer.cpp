@@ -107,6 +107,11 @@ void SceneDrawer::DrawRenderer(const eng::MeshRenderer& r) {
   }
   ++drawn_;
   item.mesh = mesh->handle;
+  if (r.sharedMaterial && r.sharedMaterial->shader == eng::kCarPaintShader) {
+    SetPaint(r, item);
+    renderer_.Draw(item);
+    return;
+  }
   item.color = Rgba(r.EffectiveColor());
   item.emissive = r.EffectiveEmissive();
   const std::string texture = r.EffectiveTexture();
@@ -121,6 +126,27 @@ void SceneDrawer::DrawRenderer(const eng::MeshRenderer& r) {
     item.uvScale = scale;
   }
   renderer_.Draw(item);
+}
+
+void SceneDrawer::SetPaint(const eng::MeshRenderer& r, eng::gl::DrawItem& item) {
+  // The material is the coat under the paint; the block holds what the paint
+  // editor chose. Nothing chosen yet: no paint covers the coat, and no decal.
+  const eng::Material& m = *r.sharedMaterial;
+  const eng::MaterialPropertyBlock& b = r.propertyBlock();
+  item.color = Rgba(m.color);
+  item.emissive = m.emissive;
+  eng::gl::PaintParams& p = item.paint;
+  p.enabled = true;
+  const eng::Color paint = b.GetColor("_Color", eng::Color(0.f, 0.f, 0.f, 0.f));
+  p.paint = Rgba(paint);
+  p.pearl = Rgba(b.GetColor("_PearlescentColor", paint));
+  p.decalColor = Rgba(b.GetColor("_DecalColor", eng::Color(1.f, 1.f, 1.f, 1.f)));
+  const std::string decal = b.GetTexture("_Decal");
+  if (!decal.empty()) p.decal = Texture(decal);
+  p.decalSize = b.GetFloat("_DecalUVScale", m.GetFloat("_DecalUVScale", 1.f));
+  p.decalOpacity = b.GetFloat("_DecalTransparency", m.GetFloat("_DecalTransparency", 1.f));
+  p.gloss = m.GetFloat("_Glossiness", 0.5f);
+  p.metallic = m.GetFloat("_Metallic", 0.f);
 }
 
 void SceneDrawer::DrawParticles(const eng::ParticleSystem& ps) {
@@ -174,6 +200,7 @@ eng::gl::TextureHandle SceneDrawer::Texture(std::string_view name) {
   else if (name == "checker") t = renderer_.UploadTexture(tg::Checker(), tiled);
   else if (name == "shadow") t = renderer_.UploadTexture(tg::SoftShadow(), clamped);
   else if (name == "fade") t = renderer_.UploadTexture(tg::VerticalFade(), clamped);
+  else if (const eng::gl::Image decal = tg::DecalByName(name); !decal.rgba.empty()) t = renderer_.UploadTexture(decal, clamped);
   else eng::LogWarning(eng::Cat("frontend: no texture called '", name, "'; drawing untextured"));
   textures_.emplace(std::string(name), t);
   return t;

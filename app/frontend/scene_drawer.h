@@ -41,7 +41,8 @@ class SceneDrawer {
   void Draw(eng::Engine& engine, const CameraView& camera);
 
   // A standard world texture by material name ("grass", "dirt", "wood", "straw",
-  // "checker", "shadow", "fade"); none (logged once) for other names.
+  // "checker", "shadow", "fade") or a decal ("decal_star", ...); none (logged once)
+  // for other names.
   eng::gl::TextureHandle Texture(std::string_view name);
   std::size_t cachedMeshCount() const { return meshes_.size(); }
   // Renderers queued and left out (outside the view) in the last Draw.
@@ -57,6 +58,8 @@ class SceneDrawer {
   };
   void Visit(const eng::GameObject& go);
   void DrawRenderer(const eng::MeshRenderer& r);
+  // The car-paint shader's inputs from the renderer's material and property block.
+  void SetPaint(const eng::MeshRenderer& r, eng::gl::DrawItem& item);
   void DrawParticles(const eng::ParticleSystem& ps);
   const CachedMesh* MeshFor(const eng::MeshPtr& mesh);
   void DropDeadMeshes();

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "app/frontend/ad_drawer.h"
 #include "app/frontend/scene_drawer.h"
 #include "app/frontend/ui_drawer.h"
 #include "app/frontend/window_input.h"
@@ -13,6 +14,7 @@
 #include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/mediation_sdk.h"
 
 namespace app::frontend {
 namespace {
@@ -40,6 +42,7 @@ Session::~Session() {
   // context, and SDL last of all.
   input_.reset();
   engine_.reset();
+  ads_.reset();
   ui_.reset();
   scene_.reset();
   if (context_) context_->MakeCurrent();
@@ -76,6 +79,7 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   }
   s->scene_ = std::make_unique<SceneDrawer>(*s->renderer_);
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
+  s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
   s->startup_.renderer = NowMs() - s->createStart_;
 
   s->options_ = options;
@@ -152,10 +156,17 @@ void Session::Render() {
     fxaa_ = false;
   }
   renderer_->BeginFrame(size.x, size.y, params);
-  if (camera.present) scene_->Draw(*engine_, camera);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
-  ui_->DrawTargetArrow(camera, w, h);
-  ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  // The SDK's adverts lie over everything the game draws; an interstitial or a
+  // rewarded video covers the whole window, so the game is not drawn under it.
+  const auto* sdk = engine_->GetModule<svc::ads::MediationSdk>();
+  const auto* advert = sdk ? sdk->fullscreen() : nullptr;
+  if (!advert || advert->format == svc::ads::AdFormat::AppOpen) {
+    if (camera.present) scene_->Draw(*engine_, camera);
+    ui_->DrawTargetIndicators(camera, w, h);
+    ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
+  }
+  if (sdk) ads_->Draw(*sdk, w, h);
   renderer_->EndFrame();
   if (framesRendered_++ == 0) startup_.firstFrame = NowMs() - createStart_;
   const eng::gl::FrameStats& st = renderer_->LastFrameStats();

@@ -30,6 +30,7 @@ class Renderer;
 
 namespace app::frontend {
 
+class AdDrawer;
 class SceneDrawer;
 class UiDrawer;
 class WindowInput;
@@ -104,6 +105,7 @@ class Session {
   std::unique_ptr<eng::gl::Renderer> renderer_;
   std::unique_ptr<SceneDrawer> scene_;
   std::unique_ptr<UiDrawer> ui_;
+  std::unique_ptr<AdDrawer> ads_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
   Options options_;

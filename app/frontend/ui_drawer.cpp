@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/frontend/camera_math.h"
+#include "app/frontend/indicator_layout.h"
 #include "app/gl/procedural_textures.h"
 #include "engine/core/log.h"
 #include "engine/ui/widgets.h"
@@ -104,6 +105,15 @@ void UiDrawer::DrawImage(const VisibleWidget& w, const eng::gl::Rect& rect) {
     }
   }
   const eng::gl::TextureHandle texture = w.sprite.empty() ? eng::gl::TextureHandle{} : Sprite(w.sprite);
+  // A sprite turned on its object (the tutorial's pointing hands) draws turned;
+  // it keeps its upright rectangle for layout and the pointer.
+  if (w.object && !w.sprite.empty()) {
+    const float turn = w.object->transform().localEulerAngles().z;
+    if (std::abs(turn) > 0.01f) {
+      renderer_.DrawImageRotated(rect, texture, color, glm::radians(turn));
+      return;
+    }
+  }
   // A button's own graphic stands on a darker 3 px edge that goes when pressed.
   if (IsButton(w) && w.ownGraphic && !w.state.pressed && w.sprite.empty()) {
     eng::gl::Rect edge = rect;
@@ -196,35 +206,66 @@ std::string UiDrawer::Wrap(std::string_view text, float pixelSize, bool bold, fl
   return out;
 }
 
-void UiDrawer::DrawTargetArrow(const CameraView& camera, float width, float height) {
+void UiDrawer::DrawTargetIndicators(const CameraView& camera, float width, float height) {
   if (!camera.present || width <= 0.f || height <= 0.f) return;
   svc::TargetArrowRegistry* reg = svc::TargetArrowRegistry::Instance.get();
-  if (!reg || !reg->isActiveAndEnabled() || !reg->player || reg->indicators().empty()) return;
-  const eng::GameObject* target = reg->indicators().front().target.get();
-  if (!target || !target->activeInHierarchy()) return;
-  const eng::Vec3 dir = reg->DirectionToFirst();
-  if (glm::length(dir) < 1e-4f) return;
+  if (!reg || !reg->isActiveAndEnabled()) return;
   const float scale = eng::ui::CanvasScale(width, height);
-  const float heading = ScreenHeading(camera.rotation, dir);
-  // Below the timer pill, which ends 86 reference pixels down.
-  const float size = 64.f * scale;
-  const glm::vec2 centre(width * 0.5f, (98.f + 32.f) * scale);
-  const eng::gl::Rect rect{centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
-  const eng::gl::TextureHandle arrow = Sprite("arrow");
-  renderer_.DrawImageRotated({rect.x + 2.f * scale, rect.y + 3.f * scale, rect.w, rect.h}, arrow,
-                             glm::vec4(0.f, 0.f, 0.f, 0.3f), heading);
-  renderer_.DrawImageRotated(rect, arrow, glm::vec4(1.f, 0.835f, 0.31f, 1.f), heading);
-  eng::Vec3 d = target->transform().position() - reg->player->transform().position();
-  d.y = 0.f;
-  const int metres = static_cast<int>(std::lround(glm::length(d)));
-  eng::gl::TextStyle style;
-  style.bold = true;
-  style.align = eng::gl::TextAlign::Center;
-  style.effect = eng::gl::TextEffect::Outline;
-  style.effectColor = glm::vec4(0.08f, 0.06f, 0.04f, 0.6f);
-  style.effectSize = 1.5f;
-  scratch_ = eng::Cat(metres, " m");
-  renderer_.DrawText(scratch_, {centre.x, centre.y + size * 0.5f + 2.f * scale}, 24.f * scale, glm::vec4(1.f), style);
+  eng::gl::TextStyle label;
+  label.bold = true;
+  label.align = eng::gl::TextAlign::Center;
+  label.effect = eng::gl::TextEffect::Outline;
+  label.effectColor = glm::vec4(0.08f, 0.06f, 0.04f, 0.7f);
+  label.effectSize = 1.5f;
+  const glm::vec4 shadow(0.f, 0.f, 0.f, 0.3f);
+  for (const svc::Indicator& ind : reg->indicators()) {
+    const eng::GameObject* target = ind.target.get();
+    if (!target || !target->activeInHierarchy()) continue;
+    const glm::vec4 color(ind.color.r, ind.color.g, ind.color.b, ind.color.a);
+    const std::optional<float> distance = reg->DistanceTo(ind);
+    scratch_ = distance ? eng::Cat(static_cast<int>(std::lround(*distance)), " m") : std::string();
+    const eng::Vec3 anchor = target->transform().position() + eng::Vec3(0.f, ind.height, 0.f);
+    // Edge arrows stay clear of the HUD: its top row and its button columns.
+    const EdgeInsets insets{190.f * scale, 140.f * scale, 190.f * scale, 60.f * scale};
+    IndicatorPlacement at = PlaceIndicator(camera.view, camera.projection, anchor, {width, height}, insets);
+    if (!at.onScreen) {
+      const float size = 60.f * scale;
+      const eng::gl::Rect rect{at.position.x - size * 0.5f, at.position.y - size * 0.5f, size, size};
+      const eng::gl::TextureHandle arrow = Sprite("arrow");
+      renderer_.DrawImageRotated({rect.x + 2.f * scale, rect.y + 3.f * scale, rect.w, rect.h}, arrow, shadow, at.heading);
+      renderer_.DrawImageRotated(rect, arrow, color, at.heading);
+      // The distance sits on the screen side of the arrow.
+      const glm::vec2 inward = glm::vec2(-std::sin(at.heading), std::cos(at.heading)) * (size * 0.85f);
+      if (!scratch_.empty()) {
+        renderer_.DrawText(scratch_, {at.position.x + inward.x, at.position.y + inward.y - 12.f * scale}, 24.f * scale,
+                           glm::vec4(1.f), label);
+      }
+      continue;
+    }
+    if (ind.kind == svc::IndicatorKind::Arrow) continue;
+    if (ind.kind == svc::IndicatorKind::Box) {
+      const float side = 90.f * scale;
+      const eng::gl::Rect box{at.position.x - side * 0.5f, at.position.y - side * 0.5f, side, side};
+      renderer_.DrawRectOutline(box, color, 4.f * scale);
+      if (!scratch_.empty()) {
+        renderer_.DrawText(scratch_, {at.position.x, box.y + box.h + 2.f * scale}, 24.f * scale, glm::vec4(1.f), label);
+      }
+      continue;
+    }
+    // Waypoint: a pin whose point rests on the spot above the target, kept
+    // below the HUD's top row (a far target sits on the horizon, under the timer).
+    const float w = 46.f * scale, h = 58.f * scale;
+    at.position.y = std::max(at.position.y, 96.f * scale + h);
+    const eng::gl::Rect pin{at.position.x - w * 0.5f, at.position.y - h, w, h};
+    const eng::gl::TextureHandle marker = Sprite("marker");
+    renderer_.DrawImage({pin.x + 2.f * scale, pin.y + 3.f * scale, pin.w, pin.h}, marker, shadow);
+    renderer_.DrawImage(pin, marker, color);
+    // The distance under the pin's point: the sky above a far target is where
+    // the HUD's pills sit.
+    if (!scratch_.empty()) {
+      renderer_.DrawText(scratch_, {at.position.x, at.position.y + 4.f * scale}, 26.f * scale, glm::vec4(1.f), label);
+    }
+  }
 }
 
 }  // namespace app::frontend

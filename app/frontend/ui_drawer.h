@@ -3,7 +3,8 @@
 // docs/art.md: rounded images with sprites and fills, outlined texts (wrapped to their
 // rectangle), buttons with a darker bottom edge that drop when pressed, soft card
 // shadows, clipped scroll views and a blinking caret in a focused field. Also the
-// on-screen arrow towards the first target indicator.
+// target indicators: an arrow at the screen edge towards an off-screen target, a
+// marker over one in view, each with its distance in metres.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +25,9 @@ class UiDrawer {
 
   // Between BeginFrame and EndFrame, after the world. `time` drives the caret.
   void Draw(const eng::Engine& engine, float width, float height, double time);
-  // The arrow under the timer pointing where the first indicator's target lies
-  // (nothing without a camera, a registry or an indicator).
-  void DrawTargetArrow(const CameraView& camera, float width, float height);
+  // Every indicator of the target-arrow registry (nothing without a camera or
+  // a registry), under the UI so panels cover them.
+  void DrawTargetIndicators(const CameraView& camera, float width, float height);
 
   // A UI sprite by name; none (logged once) for an unknown name.
   eng::gl::TextureHandle Sprite(std::string_view name);

@@ -7,6 +7,7 @@
 #include "app/frontend/pause_key.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/ad_overlay.h"
 #include "services/vehicle/driving_input.h"
 
 namespace app::frontend {
@@ -63,6 +64,19 @@ void WindowInput::LoseFocus() {
   std::fill(fingers_.begin(), fingers_.end(), int64_t{-1});
 }
 
+bool WindowInput::AdvertUp() const {
+  const auto* sdk = engine_.GetModule<svc::ads::MediationSdk>();
+  return sdk && svc::ads::AdvertTakesPointer(*sdk);
+}
+
+bool WindowInput::PressAdvert(glm::vec2 p) {
+  auto* sdk = engine_.GetModule<svc::ads::MediationSdk>();
+  if (!sdk) return false;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  return svc::ads::PressAdvertAt(*sdk, p.x, p.y, static_cast<float>(dw), static_cast<float>(dh));
+}
+
 void WindowInput::Handle(const SDL_Event& e) {
   auto& ui = eng::ui::UiSystem::Of(engine_);
   switch (e.type) {
@@ -94,11 +108,13 @@ void WindowInput::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events too; their mouse copies would tap twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN && PressAdvert(PointerPosition(e.button.x, e.button.y))) break;
+      if (AdvertUp()) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) ui.PointerDown(PointerPosition(e.button.x, e.button.y), 0);
       else ui.PointerUp(PointerPosition(e.button.x, e.button.y), 0);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) ui.PointerMove(PointerPosition(e.motion.x, e.motion.y), 0);
+      if (e.motion.which != SDL_TOUCH_MOUSEID && !AdvertUp()) ui.PointerMove(PointerPosition(e.motion.x, e.motion.y), 0);
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -114,6 +130,8 @@ void WindowInput::Handle(const SDL_Event& e) {
       int dw = 0, dh = 0;
       SDL_GL_GetDrawableSize(window_, &dw, &dh);
       const glm::vec2 p(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+      if (e.type == SDL_FINGERDOWN && PressAdvert(p)) break;
+      if (AdvertUp()) break;
       const int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;
       if (e.type == SDL_FINGERDOWN) ui.PointerDown(p, id);
@@ -138,6 +156,13 @@ void WindowInput::Handle(const SDL_Event& e) {
         break;  // typing does not drive
       }
       if (down && e.key.repeat != 0) break;
+      if (AdvertUp()) {
+        // Esc works as the close button once the advert allows it.
+        auto* sdk = engine_.GetModule<svc::ads::MediationSdk>();
+        if (down && code == SDL_SCANCODE_ESCAPE && sdk->CloseAllowed()) sdk->CloseFullscreen();
+        if (down && code == SDL_SCANCODE_F12) screenshotRequested_ = true;
+        break;
+      }
       if (down && code == SDL_SCANCODE_ESCAPE) {
         PressPauseKey(engine_);
         break;
@@ -154,6 +179,10 @@ void WindowInput::Handle(const SDL_Event& e) {
 }
 
 void WindowInput::Apply() {
+  // A full-screen advert coming up lets go of every key and pointer the game held.
+  const bool advertUp = AdvertUp();
+  if (advertUp && !advertWasUp_) LoseFocus();
+  advertWasUp_ = advertUp;
   svc::DrivingInput::Of(svc::InputSource::Keyboard) = keys_.Axes();
   const bool wants = eng::ui::UiSystem::Of(engine_).wantsTextInput();
   if (wants != textInputOn_) {

@@ -36,6 +36,10 @@ class WindowInput {
   glm::vec2 PointerPosition(int windowX, int windowY) const;
   int FingerPointer(int64_t finger, bool create);
   void LoseFocus();
+  // A press on an advert of the SDK stand-in; true when an advert took it.
+  bool PressAdvert(glm::vec2 p);
+  // A full-screen advert is up: the game hears no pointer or key.
+  bool AdvertUp() const;
 
   eng::Engine& engine_;
   SDL_Window* window_;
@@ -45,6 +49,7 @@ class WindowInput {
   bool screenshotRequested_ = false;
   bool textInputOn_ = false;
   bool minimised_ = false;
+  bool advertWasUp_ = false;
 };
 
 }  // namespace app::frontend

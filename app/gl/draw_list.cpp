@@ -14,19 +14,21 @@ void DrawList::Clear() {
   batches_.clear();
 }
 
-void DrawList::Add(uint32_t mesh, uint32_t texture, const glm::mat4& model, const glm::vec4& color,
-                   float emissive, const glm::vec2& uvOffset, const glm::vec2& uvScale) {
+InstanceData MakeInstance(const glm::mat4& model, const glm::vec4& color, float emissive, const glm::vec2& uvOffset,
+                          const glm::vec2& uvScale) {
   const glm::mat3 linear(model);
   const float det = glm::determinant(linear);
   // A collapsed scale has no inverse: keep the normals as they are rather than NaN.
   const glm::mat3 normal = std::abs(det) > 1e-12f && std::isfinite(det)
                                ? glm::transpose(glm::inverse(linear))
                                : glm::mat3(1.0f);
-  Item item{mesh, texture,
-            InstanceData{model, normal[0], normal[1], normal[2], color,
-                         glm::vec4(emissive, 0.0f, 0.0f, 0.0f),
-                         glm::vec4(uvOffset.x, uvOffset.y, uvScale.x, uvScale.y)}};
-  items_.push_back(item);
+  return InstanceData{model, normal[0], normal[1], normal[2], color, glm::vec4(emissive, 0.0f, 0.0f, 0.0f),
+                      glm::vec4(uvOffset.x, uvOffset.y, uvScale.x, uvScale.y)};
+}
+
+void DrawList::Add(uint32_t mesh, uint32_t texture, const glm::mat4& model, const glm::vec4& color,
+                   float emissive, const glm::vec2& uvOffset, const glm::vec2& uvScale) {
+  items_.push_back(Item{mesh, texture, MakeInstance(model, color, emissive, uvOffset, uvScale)});
 }
 
 void DrawList::Build(const glm::mat4& view) {

@@ -21,6 +21,10 @@ struct InstanceData {
   glm::vec4 uv;      // xy offset, zw scale
 };
 
+// One instance's data: the model, its normal matrix, colour, emissive and UV transform.
+InstanceData MakeInstance(const glm::mat4& model, const glm::vec4& color, float emissive, const glm::vec2& uvOffset,
+                          const glm::vec2& uvScale);
+
 struct MeshBatch {
   uint32_t mesh = 0;
   uint32_t texture = 0;

@@ -1,4 +1,5 @@
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sdf.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <stb_perlin.h>
 
@@ -189,28 +191,7 @@ namespace eng::gl::texgen {
 namespace {
 
 using V2 = glm::vec2;
-
-float Circle(V2 p, V2 c, float r) { return glm::length(p - c) - r; }
-
-float Box(V2 p, V2 c, V2 half, float radius) {
-  const V2 q = glm::abs(p - c) - half + V2(radius);
-  return glm::length(glm::max(q, V2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-// Exact distance to a closed polygon; the sign comes from the crossing count.
-float Polygon(V2 p, std::span<const V2> v) {
-  float d = glm::dot(p - v[0], p - v[0]);
-  float s = 1.0f;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-    const V2 e = v[j] - v[i];
-    const V2 w = p - v[i];
-    const V2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * std::sqrt(d);
-}
+using namespace sdf;
 
 std::array<V2, 10> StarPoints(V2 centre, float outer, float inner) {
   std::array<V2, 10> pts{};
@@ -238,9 +219,6 @@ Image Rasterize(int size, const char* what, F shade) {
   }
   return img;
 }
-
-// Coverage of a shape at distance d for a pixel of `pixel` units.
-float Cover(float d, float pixel) { return std::clamp(0.5f - d / pixel, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -300,6 +278,48 @@ Image SpriteArrow(int size) {
   });
 }
 
+Image SpriteMarker(int size) {
+  // A map pin: a round head tapering to a point at the bottom, a dark dot inside.
+  const V2 tail[] = {V2(-0.5f, 0.05f), V2(0.5f, 0.05f), V2(0.0f, -0.96f)};
+  return Rasterize(size, "marker", [&](V2 p, float px) {
+    const float pin = std::min(Circle(p, V2(0.0f, 0.34f), 0.6f), Polygon(p, tail));
+    const float rim = glm::mix(0.15f, 1.0f, std::clamp((-pin - 0.08f) / px + 0.5f, 0.0f, 1.0f));
+    const float grey = glm::mix(rim, 0.2f, Cover(Circle(p, V2(0.0f, 0.34f), 0.24f), px));
+    return V2(grey, Cover(pin, px));
+  });
+}
+
+Image SpriteHand(int size) {
+  // A pointing hand, index finger straight up: the finger, a rounded fist with
+  // the curled fingers' creases, the thumb along its side and a cuff below; white
+  // with a dark rim so it reads over any button colour.
+  return Rasterize(size, "hand", [](V2 p, float px) {
+    const float finger = Box(p, V2(-0.12f, 0.36f), V2(0.16f, 0.5f), 0.16f);
+    const float fist = Box(p, V2(0.06f, -0.28f), V2(0.42f, 0.36f), 0.24f);
+    const float thumb = Box(p, V2(-0.42f, -0.14f), V2(0.14f, 0.24f), 0.14f);
+    const float cuff = Box(p, V2(0.06f, -0.78f), V2(0.34f, 0.12f), 0.05f);
+    const float shape = std::min(std::min(finger, fist), std::min(thumb, cuff));
+    float crease = 1e9f;
+    for (float y : {-0.1f, -0.32f}) crease = std::min(crease, Box(p, V2(0.24f, y), V2(0.2f, 0.014f), 0.0f));
+    float grey = glm::mix(0.18f, 1.0f, std::clamp((-shape - 0.07f) / px + 0.5f, 0.0f, 1.0f));
+    grey = glm::mix(grey, 0.45f, Cover(crease, px));
+    grey = glm::mix(grey, 0.62f, Cover(std::max(cuff, -(shape + 0.07f)), px));
+    return V2(grey, Cover(shape, px));
+  });
+}
+
+Image SpriteBulb(int size) {
+  // A light bulb for hints: round glass over a screw base.
+  return Rasterize(size, "bulb", [](V2 p, float px) {
+    const float glass = std::min(Circle(p, V2(0.0f, 0.22f), 0.62f), Box(p, V2(0.0f, -0.32f), V2(0.3f, 0.22f), 0.08f));
+    const float base = Box(p, V2(0.0f, -0.7f), V2(0.26f, 0.2f), 0.08f);
+    const float shape = std::min(glass, base);
+    float grey = glm::mix(1.0f, 0.55f, Cover(base, px));
+    grey = glm::mix(grey, 0.4f, Cover(Box(p, V2(0.0f, -0.7f), V2(0.27f, 0.02f), 0.0f), px));
+    return V2(grey, Cover(shape, px));
+  });
+}
+
 Image SpriteSteeringWheel(int size) {
   return Rasterize(size, "steering_wheel", [](V2 p, float px) {
     // Layers painted back to front: (grey, opacity) over what is there.
@@ -323,15 +343,129 @@ Image SpriteSteeringWheel(int size) {
   });
 }
 
+Image SpriteRing(int size) {
+  return Rasterize(size, "ring", [](V2 p, float px) {
+    const float r = glm::length(p);
+    const float ring = std::abs(r - 0.74f) - 0.2f;
+    // Dark edges keep the knob visible over white and black alike.
+    const float grey = glm::mix(0.15f, 1.0f, std::clamp((-ring - 0.07f) / px + 0.5f, 0.0f, 1.0f));
+    return V2(grey, Cover(ring, px));
+  });
+}
+
+Image HueStrip(int size) {
+  size = CheckSize(size, "hue_strip");
+  Image img = Blank(size);
+  const glm::vec3 anchors[6] = {{1.0f, 0.0f, 0.0f}, {1.0f, 235.0f / 255.0f, 4.0f / 255.0f}, {0.0f, 1.0f, 0.0f},
+                                {0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f},                    {1.0f, 0.0f, 1.0f}};
+  for (int y = 0; y < size; ++y) {
+    // Row 0 is the top: hue 6 (red again); the bottom row is hue 0.
+    const float h = 6.0f * (1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+    const int i = std::clamp(static_cast<int>(h), 0, 5);
+    const glm::vec3 c = glm::mix(anchors[i], anchors[(i + 1) % 6], std::clamp(h - static_cast<float>(i), 0.0f, 1.0f));
+    for (int x = 0; x < size; ++x) Put(img, x, y, c.r, c.g, c.b);
+  }
+  return img;
+}
+
+Image FadeWhite(int size) {
+  size = CheckSize(size, "fade_white");
+  Image img = Blank(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) Put(img, x, y, 1.0f, 1.0f, 1.0f, 1.0f - (static_cast<float>(x) + 0.5f) / static_cast<float>(size));
+  }
+  return img;
+}
+
+Image FadeBlack(int size) {
+  size = CheckSize(size, "fade_black");
+  Image img = Blank(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) Put(img, x, y, 0.0f, 0.0f, 0.0f, (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
+  }
+  return img;
+}
+
+// --- Decals -------------------------------------------------------------------------------
+
+Image DecalStar(int size) {
+  const auto pts = StarPoints(V2(0.0f, -0.05f), 0.92f, 0.4f);
+  return Rasterize(size, "decal_star", [&](V2 p, float px) { return V2(1.0f, Cover(Polygon(p, pts), px)); });
+}
+
+Image DecalFlames(int size) {
+  const V2 flames[] = {V2(-0.92f, -0.72f), V2(-0.9f, 0.05f),  V2(-0.66f, -0.28f), V2(-0.48f, 0.62f),
+                       V2(-0.26f, -0.12f), V2(-0.02f, 0.94f), V2(0.2f, -0.02f),   V2(0.44f, 0.66f),
+                       V2(0.58f, -0.18f),  V2(0.86f, 0.32f),  V2(0.92f, -0.72f),  V2(0.6f, -0.92f),
+                       V2(-0.6f, -0.92f)};
+  return Rasterize(size, "decal_flames", [&](V2 p, float px) {
+    // An inner tongue half see-through draws the flames' core.
+    const V2 core[] = {V2(-0.4f, -0.7f), V2(-0.2f, 0.1f), V2(-0.02f, -0.3f), V2(0.02f, 0.5f), V2(0.2f, -0.3f),
+                       V2(0.36f, 0.14f), V2(0.44f, -0.7f)};
+    return V2(1.0f, Cover(Polygon(p, flames), px) * (1.0f - 0.45f * Cover(Polygon(p, core), px)));
+  });
+}
+
+Image DecalStripes(int size) {
+  return Rasterize(size, "decal_stripes", [](V2 p, float px) {
+    const float wide = std::min(Box(p, V2(-0.3f, 0.0f), V2(0.16f, 1.2f), 0.0f), Box(p, V2(0.3f, 0.0f), V2(0.16f, 1.2f), 0.0f));
+    const float thin = std::min(Box(p, V2(-0.66f, 0.0f), V2(0.05f, 1.2f), 0.0f), Box(p, V2(0.66f, 0.0f), V2(0.05f, 1.2f), 0.0f));
+    return V2(1.0f, Cover(std::min(wide, thin), px));
+  });
+}
+
+Image DecalLightning(int size) {
+  const V2 bolt[] = {V2(0.2f, 0.96f), V2(-0.56f, -0.06f), V2(-0.06f, -0.06f), V2(-0.28f, -0.96f),
+                     V2(0.58f, 0.14f), V2(0.06f, 0.14f)};
+  return Rasterize(size, "decal_lightning", [&](V2 p, float px) { return V2(1.0f, Cover(Polygon(p, bolt), px)); });
+}
+
+Image DecalLeaf(int size) {
+  return Rasterize(size, "decal_leaf", [](V2 p, float px) {
+    // A leaf from two circles' overlap, tilted; its vein is left clear.
+    const float c = 0.7071f;
+    const V2 q(c * p.x - c * p.y, c * p.x + c * p.y);
+    const float leaf = std::max(Circle(q, V2(0.0f, -0.62f), 1.2f), Circle(q, V2(0.0f, 0.62f), 1.2f));
+    const float vein = std::max(std::abs(q.y) - 0.035f, std::abs(q.x) - 0.75f);
+    return V2(1.0f, Cover(std::max(leaf, -vein), px));
+  });
+}
+
+Image DecalRoundel(int size) {
+  return Rasterize(size, "decal_roundel", [](V2 p, float px) {
+    const float r = glm::length(p);
+    const float rings = std::min(std::abs(r - 0.78f) - 0.14f, r - 0.36f);
+    return V2(1.0f, Cover(rings, px));
+  });
+}
+
+Image DecalByName(std::string_view name, int size) {
+  if (name == "decal_star") return DecalStar(size);
+  if (name == "decal_flames") return DecalFlames(size);
+  if (name == "decal_stripes") return DecalStripes(size);
+  if (name == "decal_lightning") return DecalLightning(size);
+  if (name == "decal_leaf") return DecalLeaf(size);
+  if (name == "decal_roundel") return DecalRoundel(size);
+  return Image{};
+}
+
 Image SpriteByName(std::string_view name, int size) {
   if (name == "steering_wheel") return SpriteSteeringWheel(size);
+  if (name == "ring") return SpriteRing(size);
+  if (name == "hue_strip") return HueStrip(size);
+  if (name == "fade_white") return FadeWhite(size);
+  if (name == "fade_black") return FadeBlack(size);
+  if (name.starts_with("decal_")) return DecalByName(name, size);
   if (name == "circle") return SpriteCircle(size);
   if (name == "star") return SpriteStar(size);
   if (name == "coin") return SpriteCoin(size);
   if (name == "padlock") return SpritePadlock(size);
   if (name == "play_video") return SpritePlayVideo(size);
   if (name == "arrow") return SpriteArrow(size);
-  return Image{};
+  if (name == "marker") return SpriteMarker(size);
+  if (name == "hand") return SpriteHand(size);
+  if (name == "bulb") return SpriteBulb(size);
+  return MenuSpriteByName(name, size);
 }
 
 }  // namespace eng::gl::texgen

@@ -39,12 +39,35 @@ Image SpriteCoin(int size = 128);          // a rimmed disc with a star embossed
 Image SpritePadlock(int size = 128);       // shackle and body, dark keyhole
 Image SpritePlayVideo(int size = 128);     // a rounded screen with a dark play triangle
 Image SpriteArrow(int size = 128);         // pointing up, with a dark rim
+Image SpriteMarker(int size = 128);        // a map pin, point at the bottom centre
+Image SpriteHand(int size = 128);          // a hand pointing up with its index finger
+Image SpriteBulb(int size = 128);          // a light bulb (hints)
 // A steering wheel in its own greys (dark rim, light mark at the top, faint centre),
 // upright: turn it as the wheel turns.
 Image SpriteSteeringWheel(int size = 128);
+Image SpriteRing(int size = 128);          // a knob: a white ring with dark edges
+// Colour picker layers. The hue strip runs from red at the bottom through yellow,
+// green, cyan, blue and magenta to red at the top; fade_white is white fading to
+// clear from left to right; fade_black is black fading in from clear at the top.
+Image HueStrip(int size = 128);
+Image FadeWhite(int size = 128);
+Image FadeBlack(int size = 128);
+
+// Decals for the vehicles' paint: white shapes on clear, tinted by the decal colour.
+// Names "decal_star", "decal_flames", "decal_stripes", "decal_lightning",
+// "decal_leaf", "decal_roundel"; an empty image for any other name.
+Image DecalByName(std::string_view name, int size = 256);
+
 // The sprite of that UI name ("circle", "padlock", "play_video", "coin", "star",
-// "arrow", "steering_wheel"); an empty image for any other name.
+// "arrow", "marker", "hand", "bulb", "steering_wheel", "ring", "hue_strip",
+// "fade_white", "fade_black", every decal name, or one of the menu's); an empty
+// image for any other name.
 Image SpriteByName(std::string_view name, int size = 128);
+// The menu's sprites (menu_sprites.cpp): badges "tick", "ring", "tick_badge",
+// rims "frame" and "frame_glow", icons "gear", "gift", "cart", "shield", "grid",
+// "person", "power", "music", "speaker", "diamond", "arrows", and the full-colour
+// avatars "avatar_0" to "avatar_4"; an empty image for any other name.
+Image MenuSpriteByName(std::string_view name, int size = 128);
 
 }  // namespace texgen
 }  // namespace eng::gl

@@ -67,7 +67,7 @@ struct Renderer::Impl {
   bool initialized = false;
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
-  GLuint billboardProgram = 0;
+  GLuint billboardProgram = 0, paintProgram = 0;
   // Meshes without a texture and with one: the first samples nothing.
   struct MeshProgram {
     GLuint program = 0;
@@ -75,6 +75,10 @@ struct Renderer::Impl {
         fogDensity, cameraPosition;
   };
   MeshProgram plainMesh{}, texturedMesh{};
+  struct {
+    GLint viewProjection, decal, hasDecal, paint, pearl, decalColor, decalSize, decalOpacity, gloss, metallic,
+        lightDirection, lightColor, ambientSky, ambientGround, fogColor, fogDensity, cameraPosition;
+  } paint{};
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
   } billboard{};
@@ -100,6 +104,16 @@ struct Renderer::Impl {
 
   GLuint instanceBuffer = 0;
   std::size_t instanceCapacity = 0;
+  // Painted items draw one by one: each has its own paint uniforms.
+  struct PaintedItem {
+    uint32_t mesh;
+    InstanceData data;
+    PaintParams paint;
+  };
+  std::vector<PaintedItem> painted;
+  std::vector<InstanceData> paintedInstances;
+  GLuint paintBuffer = 0;
+  std::size_t paintCapacity = 0;
   GLuint billboardVao = 0, billboardBuffer = 0;
   std::size_t billboardCapacity = 0;
   GLuint uiVao = 0, uiBuffer = 0;
@@ -146,6 +160,7 @@ struct Renderer::Impl {
   GLuint AtlasTexture(const FontAtlas* atlas);
   bool Recording(const char* what);
   void RenderScene();
+  void RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight);
   void RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye);
   void RenderUi();
   void Release();
@@ -213,7 +228,8 @@ bool Renderer::Impl::CreatePrograms() {
     ui[k].screenSize = glGetUniformLocation(ui[k].program, "uScreenSize");
     ui[k].texture = glGetUniformLocation(ui[k].program, "uTexture");
   }
-  if (plainMesh.program == 0 || texturedMesh.program == 0 || billboardProgram == 0) return false;
+  paintProgram = CompileProgram(dialect, shaders::kPaintVertex, shaders::kPaintFragment, "paint");
+  if (plainMesh.program == 0 || texturedMesh.program == 0 || billboardProgram == 0 || paintProgram == 0) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshProgram* mp : {&plainMesh, &texturedMesh}) {
     const GLuint p = mp->program;
@@ -231,6 +247,23 @@ bool Renderer::Impl::CreatePrograms() {
   billboard.fogColor = loc(billboardProgram, "uFogColor");
   billboard.fogDensity = loc(billboardProgram, "uFogDensity");
   billboard.cameraPosition = loc(billboardProgram, "uCameraPosition");
+  paint.viewProjection = loc(paintProgram, "uViewProjection");
+  paint.decal = loc(paintProgram, "uDecal");
+  paint.hasDecal = loc(paintProgram, "uHasDecal");
+  paint.paint = loc(paintProgram, "uPaint");
+  paint.pearl = loc(paintProgram, "uPearl");
+  paint.decalColor = loc(paintProgram, "uDecalColor");
+  paint.decalSize = loc(paintProgram, "uDecalSize");
+  paint.decalOpacity = loc(paintProgram, "uDecalOpacity");
+  paint.gloss = loc(paintProgram, "uGloss");
+  paint.metallic = loc(paintProgram, "uMetallic");
+  paint.lightDirection = loc(paintProgram, "uLightDirection");
+  paint.lightColor = loc(paintProgram, "uLightColor");
+  paint.ambientSky = loc(paintProgram, "uAmbientSky");
+  paint.ambientGround = loc(paintProgram, "uAmbientGround");
+  paint.fogColor = loc(paintProgram, "uFogColor");
+  paint.fogDensity = loc(paintProgram, "uFogDensity");
+  paint.cameraPosition = loc(paintProgram, "uCameraPosition");
   return true;
 }
 
@@ -242,11 +275,11 @@ bool Renderer::Init(const RendererOptions& options) {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!m.CreatePrograms()) {
-    for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.ui[0].program,
-                     m.ui[1].program, m.ui[2].program}) {
+    for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.paintProgram,
+                     m.ui[0].program, m.ui[1].program, m.ui[2].program}) {
       if (p != 0) glDeleteProgram(p);
     }
-    m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = 0;
+    m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = m.paintProgram = 0;
     for (auto& u : m.ui) u.program = 0;
     return false;
   }
@@ -263,6 +296,7 @@ bool Renderer::Init(const RendererOptions& options) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenBuffers(1, &m.instanceBuffer);
+  glGenBuffers(1, &m.paintBuffer);
 
   glGenVertexArrays(1, &m.billboardVao);
   glGenBuffers(1, &m.billboardBuffer);
@@ -321,6 +355,7 @@ void Renderer::Impl::Release() {
   atlasTextures.clear();
   glDeleteTextures(1, &white);
   glDeleteBuffers(1, &instanceBuffer);
+  glDeleteBuffers(1, &paintBuffer);
   glDeleteVertexArrays(1, &billboardVao);
   glDeleteBuffers(1, &billboardBuffer);
   glDeleteVertexArrays(1, &uiVao);
@@ -333,6 +368,7 @@ void Renderer::Impl::Release() {
   if (postProgram != 0) glDeleteProgram(postProgram);
   if (postVao != 0) glDeleteVertexArrays(1, &postVao);
   postProgram = postVao = 0;
+  glDeleteProgram(paintProgram);
   initialized = false;
 }
 
@@ -646,6 +682,7 @@ void Renderer::BeginFrame(int width, int height, const FrameParams& params) {
   m.height = height;
   m.params = params;
   m.drawList.Clear();
+  m.painted.clear();
   m.alphaBillboards.clear();
   m.additiveBillboards.clear();
   m.uiBatcher.Clear();
@@ -662,6 +699,12 @@ void Renderer::Draw(const DrawItem& item) {
     return;
   }
   if (item.color.a <= 0.0f) return;
+  if (item.paint.enabled) {
+    m.painted.push_back(Impl::PaintedItem{item.mesh.id,
+                                          MakeInstance(item.model, item.color, item.emissive, item.uvOffset, item.uvScale),
+                                          item.paint});
+    return;
+  }
   m.drawList.Add(item.mesh.id, item.texture.id, item.model, item.color, item.emissive, item.uvOffset,
                  item.uvScale);
 }
@@ -744,13 +787,16 @@ void Renderer::PopClipRect() {
 void Renderer::Impl::RenderScene() {
   drawList.Build(params.view);
   const auto instances = drawList.Instances();
-  if (instances.empty()) return;
-  StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
-
+  if (instances.empty() && painted.empty()) return;
   const glm::mat4 viewProjection = Projection() * params.view;
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+  if (instances.empty()) {
+    RenderPainted(viewProjection, eye, toLight);
+    return;
+  }
+  StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
   glActiveTexture(GL_TEXTURE0);
   const MeshProgram* bound = nullptr;
   auto use = [&](const MeshProgram& mp) {
@@ -769,10 +815,18 @@ void Renderer::Impl::RenderScene() {
   };
 
   bool blending = false;
+  bool paintedDone = false;
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   for (const MeshBatch& batch : drawList.Batches()) {
+    // Painted bodies are opaque: they go in before anything see-through.
+    if (batch.blended && !paintedDone) {
+      paintedDone = true;
+      RenderPainted(viewProjection, eye, toLight);
+      bound = nullptr;  // the paint program took over: bind the mesh program again
+      glActiveTexture(GL_TEXTURE0);
+    }
     // A mesh destroyed after it was queued this frame is simply not drawn.
     const auto found = meshes.find(batch.mesh);
     if (found == meshes.end()) continue;
@@ -806,6 +860,50 @@ void Renderer::Impl::RenderScene() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  if (!paintedDone) RenderPainted(viewProjection, eye, toLight);
+}
+
+void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight) {
+  if (painted.empty()) return;
+  paintedInstances.clear();
+  for (const PaintedItem& p : painted) paintedInstances.push_back(p.data);
+  StreamUpload(paintBuffer, paintCapacity, paintedInstances.data(), paintedInstances.size() * sizeof(InstanceData));
+  glUseProgram(paintProgram);
+  glUniformMatrix4fv(paint.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(paint.decal, 0);
+  glUniform3fv(paint.lightDirection, 1, glm::value_ptr(toLight));
+  glUniform3fv(paint.lightColor, 1, glm::value_ptr(params.lightColor));
+  glUniform3fv(paint.ambientSky, 1, glm::value_ptr(params.ambientSky));
+  glUniform3fv(paint.ambientGround, 1, glm::value_ptr(params.ambientGround));
+  glUniform3fv(paint.fogColor, 1, glm::value_ptr(params.fogColor));
+  glUniform1f(paint.fogDensity, std::max(params.fogDensity, 0.0f));
+  glUniform3fv(paint.cameraPosition, 1, glm::value_ptr(eye));
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  for (std::size_t i = 0; i < painted.size(); ++i) {
+    const PaintedItem& p = painted[i];
+    const auto found = meshes.find(p.mesh);
+    if (found == meshes.end()) continue;
+    const PaintParams& q = p.paint;
+    glUniform4fv(paint.paint, 1, glm::value_ptr(q.paint));
+    glUniform4fv(paint.pearl, 1, glm::value_ptr(q.pearl));
+    glUniform4fv(paint.decalColor, 1, glm::value_ptr(q.decalColor));
+    glUniform1f(paint.decalSize, std::isfinite(q.decalSize) ? q.decalSize : 1.0f);
+    glUniform1f(paint.decalOpacity, std::isfinite(q.decalOpacity) ? q.decalOpacity : 1.0f);
+    glUniform1f(paint.gloss, q.gloss);
+    glUniform1f(paint.metallic, q.metallic);
+    const GLuint decal = TextureName(q.decal);
+    glUniform1f(paint.hasDecal, q.decal && decal != white ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, decal);
+    glBindVertexArray(found->second.vao);
+    BindInstanceAttributes(paintBuffer, i);
+    glDrawElementsInstanced(GL_TRIANGLES, found->second.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++stats.meshDrawCalls;
+    ++stats.meshInstances;
+  }
+  glBindVertexArray(0);
 }
 
 void Renderer::Impl::RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye) {

@@ -85,6 +85,20 @@ struct FrameParams {
   bool mirrorX = false;
 };
 
+// The car-paint shader's inputs. An item with `enabled` draws with it: `DrawItem::color`
+// is then the material's own coat, which the paint covers by its alpha.
+struct PaintParams {
+  bool enabled = false;
+  glm::vec4 paint{0.0f};       // rgb paint; a = how much of the coat it covers
+  glm::vec4 pearl{0.0f};       // tint where the surface turns away from the eye
+  glm::vec4 decalColor{1.0f};  // multiplies the decal texture
+  TextureHandle decal{};       // none: no decal
+  float decalSize = 1.0f;      // 1 = a decal 0.7 m across, centred on every face
+  float decalOpacity = 1.0f;   // 0..1
+  float gloss = 0.5f;          // 0 matte .. 1 mirror-like highlight
+  float metallic = 0.0f;       // 0..1: the highlight takes the paint's colour
+};
+
 struct DrawItem {
   MeshHandle mesh{};
   glm::mat4 model{1.0f};
@@ -93,6 +107,7 @@ struct DrawItem {
   TextureHandle texture{};  // none: untextured
   glm::vec2 uvOffset{0.0f};
   glm::vec2 uvScale{1.0f};
+  PaintParams paint{};
 };
 
 struct Billboard {

@@ -97,6 +97,125 @@ void main() {
 
 const char* const kTexturedVariant = "#define TEXTURED 1\n";
 
+// The vehicles' paint: the mesh attributes again, with the vertex tint and the
+// material colour apart so the paint can replace the material's coat.
+const char* const kPaintVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iParams;
+layout(location = 13) in vec4 iUv;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vTint;
+out vec4 vCoat;
+out vec2 vMeshUv;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vTint = aColor;
+  vCoat = iColor;
+  vMeshUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Paint over the material's coat by the paint's alpha, a pearlescent tint where
+// the surface turns away from the eye, one decal centred on every face (sized in
+// metres from the face's own UV derivatives, so it is not stretched on long
+// faces, and left off faces too narrow for it), then the standard lighting with a gloss highlight and the fog.
+const char* const kPaintFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vTint;
+in vec4 vCoat;
+in vec2 vMeshUv;
+
+uniform sampler2D uDecal;
+uniform float uHasDecal;
+uniform vec4 uPaint;
+uniform vec4 uPearl;
+uniform vec4 uDecalColor;
+uniform float uDecalSize;
+uniform float uDecalOpacity;
+uniform float uGloss;
+uniform float uMetallic;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPosition;
+
+out vec4 fragColor;
+
+const float kDecalMetres = 0.7;
+
+// The decal's UV on this face; `fits` is 0 on faces too narrow to carry it
+// (a slab's thin edge would show a sliver of it).
+vec2 DecalUv(out float fits) {
+  vec3 dpx = dFdx(vWorld);
+  vec3 dpy = dFdy(vWorld);
+  vec2 dux = dFdx(vMeshUv);
+  vec2 duy = dFdy(vMeshUv);
+  float det = dux.x * duy.y - dux.y * duy.x;
+  vec2 metres = vec2(1.0);
+  if (abs(det) > 1e-12) {
+    vec3 dPdu = (dpx * duy.y - dpy * dux.y) / det;
+    vec3 dPdv = (dpy * dux.x - dpx * duy.x) / det;
+    metres = vec2(length(dPdu), length(dPdv));
+  }
+  float extent = kDecalMetres * max(uDecalSize, 0.05);
+  fits = step(0.35 * extent, min(metres.x, metres.y));
+  return (vMeshUv - 0.5) * metres / extent + 0.5;
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float cover = clamp(uPaint.a, 0.0, 1.0);
+  vec3 coat = mix(vCoat.rgb, uPaint.rgb, cover);
+  float facing = clamp(dot(n, toEye), 0.0, 1.0);
+  coat = mix(coat, uPearl.rgb, 0.8 * cover * pow(1.0 - facing, 1.5));
+  float fits = 1.0;
+  vec2 duv = DecalUv(fits);
+  if (uHasDecal > 0.5) {
+    vec4 d = texture(uDecal, duv);
+    float inside = fits * step(0.0, duv.x) * step(duv.x, 1.0) * step(0.0, duv.y) * step(duv.y, 1.0);
+    coat = mix(coat, uDecalColor.rgb * d.rgb, d.a * inside * clamp(uDecalOpacity, 0.0, 1.0));
+  }
+  vec3 base = coat * vTint;
+  float diffuse = max(dot(n, uLightDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float gloss = clamp(uGloss, 0.0, 1.0);
+  float metal = clamp(uMetallic, 0.0, 1.0);
+  vec3 h = normalize(uLightDirection + toEye);
+  float spec = pow(max(dot(n, h), 0.0), mix(6.0, 90.0, gloss)) * mix(0.05, 0.6, gloss) * step(0.0, diffuse);
+  vec3 specColor = mix(vec3(1.0), base, metal);
+  vec3 lit = base * (ambient + uLightColor * diffuse) * (1.0 - 0.35 * metal) + specColor * spec * uLightColor;
+  float d = length(vWorld - uCameraPosition) * uFogDensity;
+  float fog = 1.0 - exp(-d * d);
+  fragColor = vec4(mix(lit, uFogColor, fog), vCoat.a);
+}
+)";
+
 // Billboard corners are expanded on the CPU; the fragment makes a soft round puff.
 const char* const kBillboardVertex = R"(
 layout(location = 0) in vec3 aPosition;

@@ -16,6 +16,8 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Put before both mesh bodies: the program for textured meshes.
 extern const char* const kTexturedVariant;
+extern const char* const kPaintVertex;
+extern const char* const kPaintFragment;
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
 extern const char* const kUiVertex;

@@ -266,7 +266,8 @@ struct Config {
   std::string farmhaul = FARMHAUL_PATH, probe = PROBE_PATH, floorProgram = FLOOR_PATH;
   std::string gameAa = "fxaa";
   std::vector<std::string> only{"startup", "frames", "memory"};
-  std::vector<std::string> scenes{"FarmingForest", "OpenWorldFarmingForest", "DesertOpenWorldFarmingForest", "Splash"};
+  std::vector<std::string> scenes{"FarmingForest", "OpenWorldFarmingForest", "DesertOpenWorldFarmingForest",
+                                  "MainMenu", "Splash"};
   fs::path temp;
 };
 

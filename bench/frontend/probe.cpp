@@ -95,7 +95,7 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
       opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0, .fxaa = false});
   if (!s) return 1;
   eng::Engine& engine = s->engine();
-  const bool gameplay = scene != "Splash";
+  const bool gameplay = scene != "Splash" && scene != "MainMenu";
   if (gameplay) engine.prefs().SetInt(game::keys::kSceneValue, SceneValueOf(scene));
   if (!engine.scenes().Load(scene)) return 1;
   // The level shown and its start-up routines done; the splash changes scene after

@@ -1,20 +1,26 @@
 #include "content/gameplay/gameplay_scene.h"
 
+#include "content/customization/customization_screen.h"
 #include "content/gameplay/gameplay_ui.h"
+#include "content/open_world/open_world_scene.h"
+#include "content/gameplay/level_events.h"
+#include "content/gameplay/objective_ui.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
+#include "content/prefabs/race.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
+#include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
+#include "game/customization/change_color.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_manager.h"
-#include "game/open_world/trackter_data.h"
-#include "game/vehicle/paintable_mesh_set.h"
 #include "game/vehicle/vehicle_manager.h"
+#include "services/ai/next_car_button.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_scene_manager.h"
 #include "services/vehicle/follow_camera.h"
@@ -40,6 +46,7 @@ struct Core {
   game::GameManager* gm = nullptr;
   game::LevelManager* lm = nullptr;
   GameplayUi ui;
+  ObjectiveUi objective;
   VehicleParts tractor;
   TrolleyParts trolley;
   eng::GameObject* environment = nullptr;
@@ -48,7 +55,7 @@ struct Core {
   eng::GameObject* spots = nullptr;
 };
 
-Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex) {
+Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex, bool timedFarm = true) {
   Core c;
   eng::RenderSettings::SetSkybox(eng::MakeMaterial("Sky", LookFor(weather).sky));
   eng::RenderSettings::UpdateEnvironment();
@@ -61,22 +68,25 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   c.gm->duration = 1.f;
 
   BuildSoundManager(engine);  // a copy: the one from an earlier scene stays
-  engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
+  auto* arrows = engine.CreateObject("TargetArrows")->AddComponent<svc::TargetArrowRegistry>();
   engine.CreateObject("DrivingSceneManager")->AddComponent<svc::DrivingSceneManager>();
 
   const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelIndex, 0)), layout.levels.size() - 1);
   const Spot first = layout.levels[start].tractor;
   c.tractor = BuildTractor(engine, "Tractor", first.position, first.yaw);
   c.trolley = BuildTrolley(engine, "Trolly", &c.tractor);
+  arrows->player = c.tractor.root;
 
   // After the tractor: its Rigidbody stays the scene's first (scripts name
   // it `@Rigidbody`), ahead of the hay bales' that the farm brings.
   c.environment = engine.CreateObject("Environment");
-  FarmOptions farm;
-  farm.weather = weather;
-  farm.roads = StandardRoads();
-  farm.seed = weather == Weather::Desert ? 7u : 3u;
-  BuildFarm(engine, c.environment, farm);
+  if (timedFarm) {
+    FarmOptions farm;
+    farm.weather = weather;
+    farm.roads = StandardRoads();
+    farm.seed = weather == Weather::Desert ? 7u : 3u;
+    BuildFarm(engine, c.environment, farm);
+  }
   BuildAmbientSounds(engine, c.environment);
   // The controller brings the environment in when it wakes.
   c.environment->SetActive(false);
@@ -133,7 +143,13 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   gm.LevelFail = c.ui.levelFail;
   gm.LoadingPanel = c.ui.loadingPanel;
   gm.SliderSound = c.ui.volumeSlider;
-  for (eng::GameObject* b : c.ui.gameplayButtons) gm.AllGamePlayButtons.push_back(b);
+  c.objective = BuildObjectiveUi(engine, c.gm, c.ui);
+  gm.ObjectivePanel = c.objective.panel;
+  gm.ObjectiveDescription = c.objective.description;
+  gm.OkBtn = c.objective.okButton;
+  gm.timeLapse = 0.05f;
+  for (eng::GameObject* b : c.objective.buttons) gm.AllGamePlayButtons.push_back(b);
+  for (eng::GameObject* hand : c.objective.hands) gm.AnimatedHand.push_back(hand);
   gm.FadeObject = c.ui.fade;
   gm.FadeObjectIn = c.ui.fadeIn;
   gm.Tracketer = c.tractor.root;
@@ -156,15 +172,22 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   lm.LevelNumber = c.ui.levelNumber;
   lm.Level = c.ui.levelBanner;
   lm.levelTimeLimits = TimeLimitsFor(layout);
+  // The intro fly-over: a camera above the follow camera while it is up.
   lm.CutScene = engine.CreateObject("CutScene");
+  auto* cutCamera = lm.CutScene->AddComponent<eng::Camera>();
+  cutCamera->depth = 5;
+  auto* flyover = lm.CutScene->AddComponent<CutSceneFlyover>();
+  flyover->to = c.tractor.root;
   lm.CutScene->SetActive(false);
   lm.CutSceneWaitTime = 3.f;
+  flyover->seconds = lm.CutSceneWaitTime;
 
-  // Records for the paint editor: entry 0 the body, entry 1 the rims.
+  // Records for the paint editor: entry 0 the body, entry 1 the rims. The
+  // editor starts after the vehicle manager, so the saved look goes onto the
+  // renderers that the manager put in its list.
   eng::GameObject* vmObject = engine.CreateObject("VehicleManager");
   auto* vm = vmObject->AddComponent<game::VehicleManager>();
-  auto* paintable = vmObject->AddComponent<game::PaintableMeshSet>();
-  vm->ColorController = paintable;
+  vm->ColorController = BuildCustomizationScreen(engine, gm, c.tractor.root).editor;
   game::PlayerData body, rims;
   body.Car = c.tractor.root;
   rims.Car = c.tractor.root;
@@ -172,6 +195,11 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   for (eng::MeshRenderer* r : c.tractor.rimMeshes) rims.MeshRenderCarbody.push_back(r);
   vm->Car_Data = {body, rims};
   gm.vehicleManager = vm;
+  // The next-car button goes round the records: one tractor here, so it only
+  // moves "SelectedCar" between its body and rims entries.
+  if (auto* next = c.objective.nextCarButton->gameObject()->GetComponent<svc::NextCarButton>()) {
+    next->carCount = static_cast<int>(vm->Car_Data.size());
+  }
 
   c.levels = engine.CreateObject("Levels");
   c.goals = engine.CreateObject("Goals");
@@ -180,6 +208,19 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
     gm.Trolly_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TrolleyStart", i), layout.trolleySpots[i]));
   }
   return c;
+}
+
+// A race inside its level: the opponents wait on their marks until the player
+// closes the objective (OK is the start), then drive to their stop zones.
+void BuildRace(eng::Engine& engine, Core& c, eng::GameObject* level, const RaceLayout& race) {
+  eng::GameObject* root = engine.CreateObject("Race", level);
+  int n = 0;
+  for (const OpponentLayout& o : race.opponents) {
+    OpponentParts opponent = BuildOpponent(engine, root, eng::Cat("Opponent", ++n), o);
+    c.objective.okButton->GetComponent<eng::ui::Button>()->onClick.Add(opponent.driver, "StartDriving");
+  }
+  for (const ZoneLayout& z : race.stopZones) BuildStopZone(engine, root, z);
+  BuildFinishLine(engine, root, race.finishLine);
 }
 
 // A level: its goal (stop, hide controls, arrive; win sequence; pay) and pickups.
@@ -205,9 +246,34 @@ eng::GameObject* BuildLevel(eng::Engine& engine, Core& c, const LevelLayout& l, 
     for (const eng::Vec3& p : l.rings) BuildRing(engine, pickups, p, ringClip);
   }
   level->SetActive(false);
-  c.gm->Tracker_Poisiton.push_back(SpotObject(engine, c.spots, eng::Cat("TractorStart", index), l.tractor));
+  eng::GameObject* start = SpotObject(engine, c.spots, eng::Cat("TractorStart", index), l.tractor);
+  c.gm->Tracker_Poisiton.push_back(start);
   c.gm->Tracker_Poisiton_Attaching.push_back(SpotObject(engine, c.spots, eng::Cat("TractorAttach", index), l.attach));
+  if (!openWorld) {
+    // The level opens with its objective: the tractor waits at its start and
+    // the driving controls stay away until the player presses OK.
+    auto* events = level->AddComponent<LevelStartEvents>();
+    events->onLevelStart.Add(c.ui.rccCanvas, "SetActive", eng::Value(false));
+    events->onLevelStart.Add(c.gm, "Tracter_Dummy_Position", eng::Value::Of(start));
+    if (!l.objective.empty()) events->onLevelStart.Add(c.gm, "DeliverMsg", eng::Value(l.objective));
+    events->onLevelStart.Add(c.gm, "Set_Hint", eng::Value(l.hint));
+    events->onLevelStart.Add(c.gm, "SetDirectionIndicator", eng::Value::Of(goal));
+  }
+  if (l.race) BuildRace(engine, c, level, *l.race);
   return level;
+}
+
+// The tutorial's steps follow the buttons the hands point at. Each call does
+// nothing once "Tutorial" is 1.
+void BindTutorialSteps(Core& c) {
+  const std::vector<eng::Ref<eng::GameObject>>& buttons = c.gm->AllGamePlayButtons;
+  auto clicks = [&](TutorialButton slot) -> eng::SceneEvent& {
+    return buttons[static_cast<std::size_t>(slot)]->GetComponent<eng::ui::Button>()->onClick;
+  };
+  clicks(kHintSlot).Add(c.gm, "TutorialManager", eng::Value(1));
+  clicks(kControlsSlot).Add(c.gm, "TutorialManager", eng::Value(2));
+  clicks(kNextCarSlot).Add(c.gm, "NextCarChangeTutorial");
+  clicks(kGasSlot).Add(c.gm, "OFFGamePlayTutorial");
 }
 
 }  // namespace
@@ -220,6 +286,15 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, false));
   }
+  if (layout.scene == kFarmingForest && !c.lm->Levels.empty()) {
+    // The first forest level opens with the fly-over, whose end starts the
+    // first-play tutorial (nothing once it is finished).
+    c.lm->Levels.front()->GetComponent<LevelStartEvents>()->onLevelStart.Add(c.lm, "GameCutScene");
+    auto* flyover = c.lm->CutScene->GetComponent<CutSceneFlyover>();
+    auto* firstGoal = c.lm->Levels.front()->GetComponent<LevelGoal>();
+    if (flyover && firstGoal) flyover->from = firstGoal->goal;
+    BindTutorialSteps(c);
+  }
   // The HUD shows the level about to start from the first frame on.
   c.lm->ShowLevelToPlay();
   // The hint side panel tells the saved level's hint.
@@ -230,80 +305,25 @@ void BuildTimedScene(eng::Engine& engine, const SceneLayout& layout, Weather wea
 }
 
 void BuildOpenWorldScene(eng::Engine& engine, const SceneLayout& layout) {
-  Core c = BuildCore(engine, layout, Weather::Forest, 0);
-  game::GameManager& gm = *c.gm;
+  Core c = BuildCore(engine, layout, Weather::Forest, 0, /*timedFarm=*/false);
+  OpenWorldCore ow;
+  ow.gm = c.gm;
+  ow.lm = c.lm;
+  ow.ui = &c.ui;
+  ow.tractor = c.tractor;
+  ow.trolley = c.trolley;
+  ow.environment = c.environment;
+  ow.rccCam = c.gm->RccCam.get();
+  ow.tractorCutScene = c.gm->WinCutScene.get();
   for (std::size_t i = 0; i < layout.levels.size(); ++i) {
     c.lm->Levels.push_back(BuildLevel(engine, c, layout.levels[i], i, true));
+    ow.missionGoals.push_back(c.goals->GetChild(i));
   }
-  // Pick panels: the offer a pick point writes shows one of these.
-  eng::GameObject* panels = engine.FindByPath("PanelsCanvas");
-  auto pickPanel = [&](const char* name, const char* title) {
-    eng::ui::Panel panel = eng::ui::MakePanel(
-        panels, name, title, eng::ui::Placement::At({0.5f, 1.f}, {620.f, 230.f}, {0.f, -200.f}, {0.5f, 1.f}), false);
-    eng::ui::MakeText(panel.body, "Price", eng::ui::Placement::Fill(), "2000 coins, or watch a video",
-                      eng::ui::BodyText(28.f));
-    panel.root->SetActive(false);
-    return panel.root;
-  };
-  gm.OpenWorldTracterSelectPopupPanel = pickPanel("OpenWorldTracterSelectPopupPanel", "Take this tractor?");
-  gm.OpenWorldVehiclePick = pickPanel("OpenWorldVehiclePick", "Take this tractor?");
-  gm.OpenWorldHiluxPick = pickPanel("OpenWorldHiluxPick", "Take the pickup truck?");
   // No countdown runs until a mission starts (its start shows the timer), so the
   // HUD shows no level number or time meanwhile.
   c.lm->Timer->SetActive(false);
   c.lm->Level->SetActive(false);
-  gm.currentTriggerTrackterData.resize(2);
-
-  eng::GameObject* pickups = engine.CreateObject("OpenWorldTracter_PickUps");
-  gm.OpenWorldTracter_PickUps = pickups;
-  gm.Levels_Particles = engine.CreateObject("Levels_Particles");
-  // The offer's customization camera and win cut-scene belong to the pick point.
-  auto offerParts = [&](eng::GameObject* point, game::TrackterData* data) {
-    eng::GameObject* camera = engine.CreateObject("CustomizationCamera", point);
-    camera->SetActive(false);
-    data->Camera_Customization = camera;
-    data->WinCutScene = engine.CreateObject("WinCutScene", point);
-    data->WinCutScene->SetActive(false);
-  };
-  int n = 0;
-  for (const Spot& s : layout.tractorPickPoints) {
-    eng::GameObject* point = BuildPickPoint(engine, pickups, eng::Cat("TractorPick", n), s.position, s.yaw,
-                                            eng::Color::Hex("#43A047"));
-    auto* data = point->AddComponent<game::TrackterData>();
-    VehicleParts waiting = BuildTractor(engine, eng::Cat("PickTractor", n), s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw,
-                                        point);
-    waiting.root->SetTag("Tractor");
-    waiting.root->SetActive(false);
-    data->Trackter = waiting.root;
-    data->isTractor = true;
-    offerParts(point, data);
-    game::OpenWorldTrackterData body, rims;
-    body.Car = waiting.root;
-    rims.Car = waiting.root;
-    for (eng::MeshRenderer* r : waiting.bodyMeshes) body.MeshRenderCarbody.push_back(r);
-    for (eng::MeshRenderer* r : waiting.rimMeshes) rims.MeshRenderCarbody.push_back(r);
-    data->openWorldTrackterData = {body, rims};
-    ++n;
-  }
-  for (const Spot& s : layout.pickupTruckPickPoints) {
-    eng::GameObject* point = BuildPickPoint(engine, pickups, "HiluxPick", s.position, s.yaw, eng::Color::Hex("#1E88E5"));
-    auto* data = point->AddComponent<game::TrackterData>();
-    VehicleParts truck = BuildPickupTruck(engine, "Hilux", s.position + eng::Vec3(0.f, 0.3f, 0.f), s.yaw, point);
-    truck.root->SetActive(false);
-    data->Trackter = truck.root;
-    data->isTractor = false;
-    data->Level_Play = 0;
-    offerParts(point, data);
-    // Body first, rims second, as for every vehicle: the rims screen paints entry 1.
-    game::OpenWorldTrackterData body, rims;
-    body.Car = truck.root;
-    rims.Car = truck.root;
-    for (eng::MeshRenderer* r : truck.bodyMeshes) body.MeshRenderCarbody.push_back(r);
-    for (eng::MeshRenderer* r : truck.rimMeshes) rims.MeshRenderCarbody.push_back(r);
-    data->openWorldTrackterData = {body, rims};
-  }
-  eng::GameObject* coins = engine.CreateObject("OpenWorldCoins");
-  for (const eng::Vec3& p : layout.openWorldCoins) BuildOpenWorldCoin(engine, coins, p);
+  BuildOpenWorld(engine, ow, layout);
 }
 
 SceneLayout DefaultTimedLayout(const char* scene) {
@@ -331,14 +351,20 @@ SceneLayout DefaultOpenWorldLayout() {
   LevelLayout m;
   m.name = "Mission1";
   m.timeLimit = 120.f;
-  m.tractor = Spot{{0.f, 1.f, -10.f}, 0.f};
+  m.tractor = Spot{{0.f, 0.5f, 10.f}, 0.f};
   m.attach = m.tractor;
-  m.goal = Spot{{60.f, 0.f, 60.f}, 0.f};
+  m.goal = Spot{{138.f, 0.f, 156.f}, 0.f};
+  m.goalRadius = 6.f;
   s.levels.push_back(m);
-  s.trolleySpots = {Spot{{0.f, 0.6f, -17.f}, 0.f}};
-  s.tractorPickPoints = {Spot{{20.f, 0.f, 10.f}, 90.f}, Spot{{-30.f, 0.f, 40.f}, 180.f}, Spot{{50.f, 0.f, -30.f}, 0.f}};
-  s.pickupTruckPickPoints = {Spot{{-20.f, 0.f, -40.f}, 0.f}};
-  s.openWorldCoins = {{0.f, 1.f, 10.f}, {10.f, 1.f, 0.f}, {-10.f, 1.f, 0.f}};
+  s.trolleySpots = {Spot{{-24.f, 0.6f, -16.f}, 0.f}};
+  s.tractorPickPoints = {Spot{{14.f, 0.f, 34.f}, 180.f}, Spot{{-150.f, 0.f, 110.f}, 90.f}, Spot{{120.f, 0.f, -150.f}, 0.f}};
+  s.pickupTruckPickPoints = {Spot{{14.f, 0.f, -14.f}, 180.f}};
+  for (float z = -200.f; z <= 200.f; z += 40.f) {
+    if (z != 0.f) s.openWorldCoins.push_back({0.f, 1.f, z});
+  }
+  for (float x = -200.f; x <= 200.f; x += 40.f) {
+    if (x != 0.f) s.openWorldCoins.push_back({x, 1.f, 0.f});
+  }
   return s;
 }
 

@@ -82,15 +82,16 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
 
   u.timerText = Pill(h, "Timer", Placement::At({0.5f, 0.f}, {210.f, 68.f}, {0.f, 18.f}, {0.5f, 0.f}), "01:00", 40.f,
                      &u.timer);
-  ui::Image* banner = ui::MakeImage(h, "LevelBanner", Placement::At({0.f, 0.f}, {230.f, 68.f}, {20.f, 18.f}, {0.f, 0.f}),
+  // Narrow enough to leave the top row room for two buttons before the timer.
+  ui::Image* banner = ui::MakeImage(h, "LevelBanner", Placement::At({0.f, 0.f}, {172.f, 68.f}, {20.f, 18.f}, {0.f, 0.f}),
                                     style::kPill);
   banner->cornerRadius = 28.f;
   banner->raycastTarget = false;
   u.levelBanner = banner->gameObject();
-  ui::MakeText(u.levelBanner, "Caption", Placement::At({0.f, 0.5f}, {120.f, 60.f}, {18.f, 0.f}, {0.f, 0.5f}), "LEVEL",
+  ui::MakeText(u.levelBanner, "Caption", Placement::At({0.f, 0.5f}, {96.f, 60.f}, {12.f, 0.f}, {0.f, 0.5f}), "LEVEL",
                ui::TitleText(26.f));
   u.levelNumber = ui::MakeText(u.levelBanner, "LevelNumber",
-                               Placement::At({1.f, 0.5f}, {90.f, 60.f}, {-14.f, 0.f}, {1.f, 0.5f}), "1", ui::TitleText(40.f));
+                               Placement::At({1.f, 0.5f}, {60.f, 60.f}, {-10.f, 0.f}, {1.f, 0.5f}), "1", ui::TitleText(40.f));
 
   ui::Image* coinPill = ui::MakeImage(h, "CoinCounter", Placement::At({1.f, 0.f}, {240.f, 68.f}, {-130.f, 18.f}, {1.f, 0.f}),
                                       style::kPill);
@@ -107,29 +108,27 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
 
   ui::ButtonOptions pauseOpt("II", ButtonStyle::Secondary);
   pauseOpt.fontSize = 36.f;
-  u.gameplayButtons.push_back(
+  u.coinCounter = coinPill->gameObject();
+  u.pauseButton =
       Bound(ui::MakeButton(h, "PauseButton", Placement::At({1.f, 0.f}, {96.f, 96.f}, {-18.f, 10.f}, {1.f, 0.f}), pauseOpt), gm,
-            "Pause")->gameObject());
-  u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "ResetButton",
-                                                   Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, -150.f}, {1.f, 0.5f}),
-                                                   {"Reset", ButtonStyle::Secondary}),
-                                    gm, "ResetTracter_Position")
-                                  ->gameObject());
-  u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "HornButton",
-                                                   Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, -40.f}, {1.f, 0.5f}),
-                                                   {"Horn", ButtonStyle::Primary}),
-                                    gm, "HornSound")
-                                  ->gameObject());
-  u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "HintButton",
-                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -170.f}, {0.f, 0.5f}),
-                                                   {"?", ButtonStyle::Secondary}),
-                                    gm, "hint_Toggle")
-                                  ->gameObject());
-  u.gameplayButtons.push_back(Bound(ui::MakeButton(h, "ControlsButton",
-                                                   Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -60.f}, {0.f, 0.5f}),
-                                                   {"i", ButtonStyle::Secondary}),
-                                    gm, "Controls_Toggle")
-                                  ->gameObject());
+            "Pause")->gameObject();
+  u.resetButton = Bound(ui::MakeButton(h, "ResetButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, -150.f}, {1.f, 0.5f}),
+                                       {"Reset", ButtonStyle::Secondary}),
+                        gm, "ResetTracter_Position")
+                      ->gameObject();
+  u.hornButton = Bound(ui::MakeButton(h, "HornButton", Placement::At({1.f, 0.5f}, {120.f, 96.f}, {-18.f, -40.f}, {1.f, 0.5f}),
+                                      {"Horn", ButtonStyle::Primary}),
+                       gm, "HornSound")
+                     ->gameObject();
+  u.hintButton = Bound(ui::MakeButton(h, "HintButton", Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -170.f}, {0.f, 0.5f}),
+                                      {"?", ButtonStyle::Secondary}),
+                       gm, "hint_Toggle")
+                     ->gameObject();
+  u.controlsButton = Bound(ui::MakeButton(h, "ControlsButton",
+                                          Placement::At({0.f, 0.5f}, {96.f, 96.f}, {18.f, -60.f}, {0.f, 0.5f}),
+                                          {"i", ButtonStyle::Secondary}),
+                           gm, "Controls_Toggle")
+                         ->gameObject();
 
   u.hintBG = SidePanel(h, "HintBG", "Hint", "", &u.hintText);
   u.controlsBG = SidePanel(h, "ControlsBG", "Controls",
@@ -137,7 +136,12 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                            "wheel or the arrows. Keyboard: arrows or WASD (down or S backs up), space "
                            "brakes, Esc pauses.",
                            nullptr, {400.f, 280.f}, -85.f);
-  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "Paint and decals open here.", nullptr);
+  u.customizationBG = SidePanel(h, "CustomizationBG", "Customize", "", nullptr);
+  Bound(ui::MakeButton(u.customizationBG, "BodyButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {-90.f, -24.f}, {0.5f, 1.f}), {"Body"}), gm,
+        "Body_Customization");
+  Bound(ui::MakeButton(u.customizationBG, "RimsButton", Placement::At({0.5f, 1.f}, {160.f, 96.f}, {90.f, -24.f}, {0.5f, 1.f}),
+                       {"Rims", ButtonStyle::Secondary}),
+        gm, "Rims_Customization");
   u.weatherBG = SidePanel(h, "WeatherBG", "Weather", "Forest, snow or desert.", nullptr);
 
   // --- Driving controls ----------------------------------------------------------------
@@ -145,7 +149,9 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   u.rccCanvasParent = rcc->gameObject();
   u.rccCanvas = ui::MakeRect(u.rccCanvasParent, "Controls", Placement::Fill());
   auto* controls = u.rccCanvas->AddComponent<svc::MobileControls>();
-  eng::GameObject* buttons = ui::MakeRect(u.rccCanvas, "SteerButtons", Placement::Fill());
+  u.steerButtonsSlot = ui::MakeRect(u.rccCanvas, "SteerButtonsSlot", Placement::Fill());
+  u.steeringWheelSlot = ui::MakeRect(u.rccCanvas, "SteeringWheelSlot", Placement::Fill());
+  eng::GameObject* buttons = ui::MakeRect(u.steerButtonsSlot, "SteerButtons", Placement::Fill());
   auto driveButton = [&](eng::GameObject* parent, const char* name, const Placement& place, const char* label,
                          svc::DriveAction action, ButtonStyle st, float fontSize = 40.f) {
     ui::ButtonOptions o(label, st);
@@ -160,23 +166,27 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
               svc::DriveAction::Left, ButtonStyle::Secondary);
   driveButton(buttons, "Right", Placement::At({0.f, 1.f}, {140.f, 140.f}, {190.f, -30.f}, {0.f, 1.f}), ">",
               svc::DriveAction::Right, ButtonStyle::Secondary);
-  ui::Image* wheel = ui::MakeImage(u.rccCanvas, "SteeringWheel",
+  ui::Image* wheel = ui::MakeImage(u.steeringWheelSlot, "SteeringWheel",
                                    Placement::At({0.f, 1.f}, {240.f, 240.f}, {40.f, -30.f}, {0.f, 1.f}),
                                    eng::Color(0.1f, 0.1f, 0.1f, 0.55f), ui::sprites::kCircle);
   wheel->gameObject()->AddComponent<svc::SteeringWheel>();
-  driveButton(u.rccCanvas, "Brake", Placement::At({1.f, 1.f}, {140.f, 140.f}, {-190.f, -30.f}, {1.f, 1.f}), "Brake",
-              svc::DriveAction::Brake, ButtonStyle::Danger);
-  driveButton(u.rccCanvas, "Gas", Placement::At({1.f, 1.f}, {140.f, 170.f}, {-30.f, -30.f}, {1.f, 1.f}), "Gas",
-              svc::DriveAction::Throttle, ButtonStyle::Primary);
+  u.brake = driveButton(u.rccCanvas, "Brake", Placement::At({1.f, 1.f}, {140.f, 140.f}, {-190.f, -30.f}, {1.f, 1.f}),
+                        "Brake", svc::DriveAction::Brake, ButtonStyle::Danger)
+                ->gameObject();
+  u.gas = driveButton(u.rccCanvas, "Gas", Placement::At({1.f, 1.f}, {140.f, 170.f}, {-30.f, -30.f}, {1.f, 1.f}), "Gas",
+                      svc::DriveAction::Throttle, ButtonStyle::Primary)
+              ->gameObject();
   // Above the brake, as wide as it, with a word a new player can read.
-  driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {140.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}), "Reverse",
-              svc::DriveAction::Reverse, ButtonStyle::Secondary, 28.f);
+  u.reverse = driveButton(u.rccCanvas, "Reverse", Placement::At({1.f, 1.f}, {140.f, 90.f}, {-190.f, -190.f}, {1.f, 1.f}),
+                          "Reverse", svc::DriveAction::Reverse, ButtonStyle::Secondary, 28.f)
+                  ->gameObject();
   controls->buttons = buttons;
   controls->steeringWheel = wheel->gameObject();
 
   // --- Panels -----------------------------------------------------------------------------
   ui::Canvas* panels = GameplayCanvas(engine, "PanelsCanvas", 10);
   eng::GameObject* p = panels->gameObject();
+  u.panelsCanvas = p;
 
   ui::Panel pause = ui::MakePanel(p, "PausePanel", "Paused", Placement::Centered({640.f, 520.f}));
   u.pausePanel = pause.root;
@@ -218,7 +228,7 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                                  Placement::At({0.5f, 0.f}, {700.f, 440.f}, {0.f, 14.f}, {0.5f, 0.f}));
   u.levelFail = fail.root;
   ui::MakeText(fail.body, "Message", Placement::At({0.5f, 0.f}, {600.f, 80.f}, {0.f, 20.f}, {0.5f, 0.f}),
-               "Time is up! Try the level again.", ui::BodyText(30.f));
+               "Out of time, or beaten to the line. Try again!", ui::BodyText(30.f));
   Bound(ui::MakeButton(fail.body, "Retry", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {150.f, -10.f}, {0.5f, 1.f}), {"Retry"}),
         gm, "Restart");
   Bound(ui::MakeButton(fail.body, "Home", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {-150.f, -10.f}, {0.5f, 1.f}),

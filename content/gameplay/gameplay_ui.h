@@ -35,7 +35,21 @@ struct GameplayUi {
   eng::GameObject* customizationBG = nullptr;
   eng::GameObject* weatherBG = nullptr;
   eng::GameObject* notEnoughCoins = nullptr;
-  std::vector<eng::GameObject*> gameplayButtons;
+  eng::GameObject* panelsCanvas = nullptr;
+  eng::GameObject* coinCounter = nullptr;
+  // The HUD's buttons and the driving controls, for the tutorial's list.
+  eng::GameObject* pauseButton = nullptr;
+  eng::GameObject* resetButton = nullptr;
+  eng::GameObject* hornButton = nullptr;
+  eng::GameObject* hintButton = nullptr;
+  eng::GameObject* controlsButton = nullptr;
+  eng::GameObject* gas = nullptr;
+  eng::GameObject* brake = nullptr;
+  eng::GameObject* reverse = nullptr;
+  // Full-screen holders of the two steering sets: the tutorial shows or hides
+  // a holder, the control setting picks the set inside.
+  eng::GameObject* steerButtonsSlot = nullptr;
+  eng::GameObject* steeringWheelSlot = nullptr;
 };
 
 // Builds every canvas and binds the buttons to `gm`.

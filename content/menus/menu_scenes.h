@@ -6,23 +6,10 @@ namespace content {
 // The splash (build number 0): title, progress bar and percentage; loads the menu.
 void BuildSplashScene(eng::Engine& engine);
 
-// Build number 1 until the full main menu lands: says that it is a
-// placeholder and offers the three gameplay scenes.
-void BuildPlaceholderMenu(eng::Engine& engine);
-
-class PlaceholderMenu : public eng::Component {
-  FH_COMPONENT(PlaceholderMenu, eng::Component)
- public:
-  eng::Ref<eng::GameObject> LoadingScreen;
-  void Start() override;
-  void PlayFarmingForest();
-  void PlayOpenWorld();
-  void PlayDesert();
-  static void Bind(eng::TypeBuilder<PlaceholderMenu>& t);
-
- private:
-  void Play(int sceneValue, const char* scene);
-  eng::Routine LoadAfterDelay(std::string scene);
-};
+// The main menu (build number 1): the farm yard behind the main screen, the
+// mode, level and weather screens, settings, profile, daily rewards, shop,
+// the link panels, the exit confirmation and the loading screen
+// (main_menu_scene.cpp).
+void BuildMainMenu(eng::Engine& engine);
 
 }  // namespace content

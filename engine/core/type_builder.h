@@ -8,6 +8,7 @@
 //       t.field("Win", &GameManager::Win).op("Pause", &GameManager::Pause);
 //     }
 //   };
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -88,6 +89,31 @@ struct FieldTraits<std::string> {
     std::string s = x.AsString(&ok);
     if (ok) v = std::move(s);
     return ok;
+  }
+};
+// Enumerations read and write as their numbers.
+template <class E>
+  requires std::is_enum_v<E>
+struct FieldTraits<E> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static Value Get(const E& v) { return Value(static_cast<int>(v)); }
+  static bool Set(E& v, const Value& x) {
+    if (x.kind() != ValueKind::Int && x.kind() != ValueKind::Float) return false;
+    v = static_cast<E>(x.AsInt());
+    return true;
+  }
+};
+// Fields shared with a worker thread: read and written whole, atomically.
+template <class V>
+  requires(std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float>)
+struct FieldTraits<std::atomic<V>> {
+  static constexpr FieldKind kind = FieldTraits<V>::kind;
+  static Value Get(const std::atomic<V>& v) { return FieldTraits<V>::Get(v.load()); }
+  static bool Set(std::atomic<V>& v, const Value& x) {
+    V t = v.load();
+    if (!FieldTraits<V>::Set(t, x)) return false;
+    v.store(t);
+    return true;
   }
 };
 template <class U>

@@ -58,6 +58,9 @@ inline constexpr const char* kPadlock = "padlock";
 inline constexpr const char* kPlayVideo = "play_video";
 inline constexpr const char* kCoin = "coin";
 inline constexpr const char* kStar = "star";
+inline constexpr const char* kHand = "hand";      // points up; turn the image to point elsewhere
+inline constexpr const char* kBulb = "bulb";
+inline constexpr const char* kMarker = "marker";
 }  // namespace sprites
 
 // Anchors and offsets for a new UIRect (reference pixels, y down).

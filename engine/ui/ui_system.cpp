@@ -174,6 +174,12 @@ void UiSystem::PointerDown(Vec2 position, int pointer) {
     return;
   }
   if (Find(pointer)) PointerCancel(pointer);  // a lost release: start over
+  if (!primary_.held) {
+    primaryId_ = pointer;
+    primary_.held = true;
+    primary_.pressedThisFrame = true;
+    primary_.position = position;
+  }
 
   const Layout layout = ComputeLayout();
   const Hit hit = HitTest(layout, position);
@@ -222,6 +228,7 @@ void UiSystem::PointerMove(Vec2 position, int pointer) {
   }
   const Vec2 delta = position - st->position;
   st->position = position;
+  if (primary_.held && pointer == primaryId_) primary_.position = position;
   const Layout layout = ComputeLayout();
 
   Component* target = st->target.get();
@@ -277,7 +284,15 @@ void UiSystem::PointerUp(Vec2 position, int pointer) {
   if (it == pointers_.end()) return;  // a callback of the move cancelled it
   const PointerState st = *it;
   pointers_.erase(it);
+  ReleasePrimary(pointer, st.position);
   EndPress(st, !st.scrolling);
+}
+
+void UiSystem::ReleasePrimary(int pointer, Vec2 position) {
+  if (!primary_.held || pointer != primaryId_) return;
+  primary_.held = false;
+  primary_.releasedThisFrame = true;
+  primary_.position = position;
 }
 
 void UiSystem::PointerCancel(int pointer) {
@@ -285,12 +300,14 @@ void UiSystem::PointerCancel(int pointer) {
   if (it == pointers_.end()) return;
   const PointerState st = *it;
   pointers_.erase(it);
+  ReleasePrimary(pointer, st.position);
   EndPress(st, false);
 }
 
 void UiSystem::CancelAllPointers() {
   std::vector<PointerState> all;
   all.swap(pointers_);
+  for (const PointerState& st : all) ReleasePrimary(st.id, st.position);
   for (const PointerState& st : all) EndPress(st, false);
 }
 
@@ -343,6 +360,8 @@ void UiSystem::Enter() {
 // --- Module -----------------------------------------------------------------------
 
 void UiSystem::FrameUpdate(double /*realDt*/) {
+  primary_.pressedThisFrame = false;
+  primary_.releasedThisFrame = false;
   // Collect first: letting go runs callbacks that may press or cancel.
   std::vector<int> stale;
   for (const PointerState& p : pointers_) {

@@ -64,6 +64,19 @@ class UiSystem : public EngineModule {
   bool IsPointerOverUi(int pointer = 0) const;
   bool isPointerDown(int pointer = 0) const;
 
+  // The primary pointer as a game polls it once a frame: the mouse, or the
+  // first finger down while no other was. `held` while it is down; the press
+  // and release edges are those since the last frame's module update (they
+  // clear in FrameUpdate, after the per-frame calls have seen them); the
+  // position is its latest, in window pixels.
+  struct PrimaryPointer {
+    bool held = false;
+    bool pressedThisFrame = false;
+    bool releasedThisFrame = false;
+    Vec2 position{0.f};
+  };
+  const PrimaryPointer& primaryPointer() const { return primary_; }
+
   // Pointer input in window pixels, origin top left.
   void PointerDown(Vec2 position, int pointer = 0);
   void PointerMove(Vec2 position, int pointer = 0);
@@ -119,6 +132,9 @@ class UiSystem : public EngineModule {
   float height_ = kReferenceHeight;
   std::vector<PointerState> pointers_;
   Ref<InputField> focus_;
+  PrimaryPointer primary_;
+  int primaryId_ = -1;
+  void ReleasePrimary(int pointer, Vec2 position);
 };
 
 }  // namespace eng::ui

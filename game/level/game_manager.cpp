@@ -137,6 +137,9 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("assignCurrentOpenWorldTrackterDataToVehicleManager",
           &GameManager::assignCurrentOpenWorldTrackterDataToVehicleManager)
       .op("resetCurrentOpenWorldTrackterData", &GameManager::resetCurrentOpenWorldTrackterData);
+  BindObjectives(t);
+  BindOpenWorld(t);
+  BindCustomization(t);
 }
 
 // --- Service calls, each skipped when its service is absent ----------------------
@@ -153,7 +156,12 @@ void GameManager::ButtonClick() {
 
 void GameManager::Awake() {
   // A controller left from an earlier scene is gone, so its Ref tests absent.
-  if (!Instance) Instance = this;
+  if (!Instance) {
+    Instance = this;
+    // A message still typing when the last scene unloaded never cleared the
+    // flag; left set, it would refuse every message for the rest of the run.
+    isMessageRunning = false;
+  }
   Environment->SetActive(true);
 }
 
@@ -163,7 +171,7 @@ void GameManager::Start() {
   if (TimerChecker::Instance && TimerChecker::Instance->CanHideMenuAds && MaxAdsManager::instance) {
     MaxAdsManager::instance->ShowBanner();
   }
-  StartCoroutine(DelayForLevels());
+  delayForLevels_ = StartCoroutine(DelayForLevels());
   Text_On = false;
   Controls_On = false;
   Customization_On = false;
@@ -180,7 +188,7 @@ void GameManager::Start() {
   }
   UpdateCoins();
   if (GameConstants::isMainMenu_Customization) {
-    // The body customization screen arrives with the customization work.
+    Body_Customization();
     CustomizationDone = true;
   }
 }

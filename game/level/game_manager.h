@@ -3,6 +3,7 @@
 // the tractor and trolley and the level sequencer; play from the saved
 // choices, the result screens, pause, resume, restart, home and next; the
 // side panels; vehicle placement, coins and the open-world vehicle records.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,46 @@ class GameManager : public eng::Component {
   void assignCurrentOpenWorldTrackterDataToVehicleManager();
   void resetCurrentOpenWorldTrackterData();
 
+  // Open world: taking vehicles, leaving them, and back to roaming after a
+  // mission (game_manager_open_world.cpp).
+  void pickOpenWorldTractor();
+  void pickOpenWorldTractor_Coins();
+  void pickOpenWorldTractor_ByCharacter();
+  void pickOpenWorldTractor_ByCharacter_WithCoins();
+  void closePickOpenWorldTracterPanel();
+  void closePickOpenWorldTracterPanel_WhenCoinsNotAvailable();
+  void ExitVehicle();
+  void SetPlayerExitPosition(eng::Transform& vehicle, eng::Transform& player);
+  void Next_OpenWorld();
+  void Next_OpenWorld_WatchVideo();
+  eng::Routine delayactiveAgain();
+  eng::Routine Delyfor_Tracketer();
+  // Objectives, hints and the first-play tutorial (game_manager_objectives.cpp).
+  void DeliverMsg(std::string Msg);
+  void ObjectiveClose();
+  void Set_Hint(std::string hint);
+  void GirlSound();
+  void SetDirectionIndicator(eng::GameObject* target);
+  void DelayforNextObjective();
+  void TutorialManager(int Index);
+  void OnGamePlayTutorial();
+  void NextCarChangeTutorial();
+  void OFFGamePlayTutorial();
+  void Clear_Indicator();
+  void ActivateRccTutorial();
+
+  // Customization screens (game_manager_customization.cpp).
+  void Body_Customization();
+  void Rims_Customization();
+  void Customization();
+  void ChangeCamera_Customization(bool status);
+  void BackfromCustomizaiton();
+  void Go_Home();
+  void Customization_Tutorial();
+  void CUSTOMIZATION_STOP_ANIMATION();
+
   static void Bind(eng::TypeBuilder<GameManager>& t);
+  static void BindCustomization(eng::TypeBuilder<GameManager>& t);
   void SetCoinTextsForTest(int value) { SetCoinTexts(value); }
 
  private:
@@ -161,6 +201,16 @@ class GameManager : public eng::Component {
   eng::Routine WinSceneMusic();
   eng::Routine ReleaseAfter(float seconds);
   eng::Routine ReleaseVehiclesAfterCustomization();
+  static void BindOpenWorld(eng::TypeBuilder<GameManager>& t);
+  // The handover steps the vehicle picks are made of, run in the order given.
+  enum class Handover { H1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, F1, F2, F3, P };
+  void RunHandover(std::initializer_list<Handover> steps);
+  bool OfferStands(const char* pick);
+  eng::Routine TypeMessage(std::string Msg);
+  eng::Routine NextObjective();
+  static void BindObjectives(eng::TypeBuilder<GameManager>& t);
+  void OpenCustomization(int selectedCar);
+  eng::RoutineHandle delayForLevels_;  // holds the level sequencer back at scene start
   void SetCoinTexts(int value);
   static void RequestInterstitial();
   static void ButtonClick();

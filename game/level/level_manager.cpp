@@ -172,7 +172,7 @@ eng::Routine LevelManager::CutSceneRoutine() {
   CutScene->SetActive(false);
   if (GameManager::Instance) {
     GameManager::Instance->RccCanvas->SetActive(true);
-    // The gameplay tutorial's first step comes with the tutorial work.
+    GameManager::Instance->TutorialManager(0);
   }
 }
 

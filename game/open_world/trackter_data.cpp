@@ -2,6 +2,7 @@
 
 #include "game/common/guards.h"
 #include "game/level/game_manager.h"
+#include "game/open_world/offer_records.h"
 
 namespace game {
 
@@ -33,6 +34,8 @@ void TrackterData::OnTriggerEnter(eng::Collider& other) {
       WriteOffer();
       if (isTractor) {
         gm.OpenWorldTracterSelectPopupPanel->SetActive(true);
+        // This offer replaces a pickup-truck offer, so the truck's mission is off.
+        gm.HiluxPick = false;
       } else {
         gm.OpenWorldHiluxPick->SetActive(true);
         gm.HiluxPick = true;
@@ -77,32 +80,21 @@ void TrackterData::OnTriggerExit(eng::Collider& other) {
       (gm.*panel)->SetActive(false);
     } else {
       gm.OpenWorldHiluxPick->SetActive(false);
+      // The truck's offer is withdrawn with its mission: a later pick of
+      // another vehicle must not start it.
+      gm.HiluxPick = false;
     }
   }
   eng::LogError("Exit");
 }
+
+void TrackterData::OnDisable() { isEnter = false; }
 
 eng::Routine TrackterData::delaytoMoveTractor() {
   co_await eng::WaitForSeconds(5.0);
   isEnter = true;
 }
 
-void TrackterData::assignCurrentOpenWorldTrackterData() {
-  // With no controller there is no offer to copy into.
-  if (!GameManager::Instance) return;
-  auto& offer = GameManager::Instance->currentTriggerTrackterData;
-  std::size_t n = 0;
-  for (const OpenWorldTrackterData& r : openWorldTrackterData) {
-    if (n >= offer.size()) {
-      eng::LogWarning("Not enough space in CurrentTriggerTrackterData array to assign all OpenWorldTrackterData.");
-      break;
-    }
-    offer[n].Car = r.Car;
-    offer[n].MeshRenderCarbody = r.MeshRenderCarbody;
-    eng::LogInfo(eng::Cat("Data assigned to index ", n, " for car: ", r.Car ? r.Car->name() : std::string()));
-    ++n;
-  }
-  if (n == 0) eng::LogWarning("No data was assigned. Ensure OpenWorldTrackterData has valid entries.");
-}
+void TrackterData::assignCurrentOpenWorldTrackterData() { AssignOffer(openWorldTrackterData); }
 
 }  // namespace game

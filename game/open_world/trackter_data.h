@@ -23,6 +23,9 @@ class TrackterData : public eng::Component {
 
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerExit(eng::Collider& other) override;
+  // A pick point put to sleep hears no leave; it forgets who was in it, so
+  // whoever is still there when it wakes is served again.
+  void OnDisable() override;
   void assignCurrentOpenWorldTrackterData();
 
   static void Bind(eng::TypeBuilder<TrackterData>& t);

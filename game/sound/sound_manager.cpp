@@ -6,6 +6,7 @@
 
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
+#include "game/menus/main_menu_manager.h"
 
 namespace game {
 
@@ -201,9 +202,10 @@ void SoundManager::UpdateGameplayVolume(float volume) { UpdateVolume(volume); }
 void SoundManager::ChangeSliderRef() {
   const int value = eng::Prefs::GetInt(keys::kSceneValue, 0);
   if (value == 0) {
-    // The main menu's settings slider arrives with the menu; until then
-    // there is no menu controller and the slider becomes none.
-    if (volumeSlider) volumeSlider.reset();
+    // The main menu's settings slider, or none without a menu controller.
+    if (volumeSlider) {
+      volumeSlider = MainMenuManager::menuManager ? MainMenuManager::menuManager->SettingSlider : eng::Ref<eng::ui::Slider>();
+    }
     eng::LogInfo("MainSound");
   } else if (volumeSlider) {
     volumeSlider = GameManager::Instance ? GameManager::Instance->SliderSound : eng::Ref<eng::ui::Slider>();

@@ -12,7 +12,7 @@ class PaintableMeshSet : public eng::Component, public PaintableMeshList {
   FH_COMPONENT(PaintableMeshSet, eng::Component)
  public:
   std::vector<eng::Ref<eng::MeshRenderer>> meshes;
-  std::vector<eng::Ref<eng::MeshRenderer>>& paintableMeshes() override { return meshes; }
+  std::vector<eng::Ref<eng::MeshRenderer>>& paintableMeshList() override { return meshes; }
   static void Bind(eng::TypeBuilder<PaintableMeshSet>& t);
 };
 

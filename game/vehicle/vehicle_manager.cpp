@@ -27,7 +27,7 @@ void VehicleManager::Start() {
 void VehicleManager::GetSetCarBodyMeshes() {
   auto* editor = dynamic_cast<PaintableMeshList*>(ColorController.get());
   if (!editor) eng::ThrowNullReference(typeid(PaintableMeshList));
-  auto& list = editor->paintableMeshes();
+  auto& list = editor->paintableMeshList();
   list.clear();
   const int selected = eng::Prefs::GetInt(keys::kSelectedCar, 0);
   if (selected >= static_cast<int>(Car_Data.size())) return;

@@ -13,7 +13,7 @@ namespace game {
 class PaintableMeshList {
  public:
   virtual ~PaintableMeshList() = default;
-  virtual std::vector<eng::Ref<eng::MeshRenderer>>& paintableMeshes() = 0;
+  virtual std::vector<eng::Ref<eng::MeshRenderer>>& paintableMeshList() = 0;
 };
 
 class VehicleManager : public eng::Component {

@@ -127,7 +127,8 @@ void FollowCamera::LateUpdate() {
   // when the target or what it tows does: look again on a new target, a
   // reset, and once a second.
   auto towing = [t](const Trailer* tr) {
-    return tr && tr->attachedTo && tr->gameObject()->activeInHierarchy() &&
+    // A disabled trailer has been unhooked and left behind.
+    return tr && tr->enabled() && tr->attachedTo && tr->gameObject()->activeInHierarchy() &&
            (tr->attachedTo->gameObject() == t || tr->attachedTo->gameObject()->IsChildOf(t));
   };
   focusAge_ += eng::Time::unscaledDeltaTime();

@@ -6,42 +6,30 @@
 #include <ostream>
 
 #include "content/prefabs/world.h"
-#include "content/register.h"
-#include "engine/audio/components/audio_source.h"
-#include "engine/audio/recording_backend.h"
-#include "engine/core/engine.h"
-#include "engine/physics/components/physics_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
 #include "services/vehicle/car_controller.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/reset_hint.h"
+#include "tests/content/content_test_support.h"
 
 namespace content {
 namespace {
 
-class Collisions : public ::testing::Test {
+class Collisions : public testing::ContentTest {
  protected:
   Collisions() {
-    eng::log::SetStderrLevel(eng::LogLevel::Off);
-    eng::PhysicsSystem::Of(engine);
-    engine.AddModule(std::make_unique<eng::AudioSystem>(std::make_unique<eng::audio::RecordingBackend>()));
-    eng::ui::UiSystem::Of(engine);
-    RegisterScenes(engine);
     svc::DrivingInput::Clear();
     eng::Prefs::SetInt(game::keys::kSceneValue, 0);
     eng::Prefs::SetInt(game::LevelKeyFor(0), 0);
+    eng::Prefs::SetInt(game::keys::kTutorial, 1);  // played before: no first-play tutorial
     engine.scenes().Load(kFarmingForest);
     Seconds(1.5);
+    // The level's objective closed: the tractor is free to drive.
+    game::GameManager::Instance->ObjectiveClose();
     tractor = engine.FindByPath("Tractor");
   }
-  ~Collisions() override {
-    svc::DrivingInput::Clear();
-    eng::log::SetStderrLevel(eng::LogLevel::Info);
-  }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) engine.Frame(1.0 / 60.0);
-  }
+  ~Collisions() override { svc::DrivingInput::Clear(); }
   // Puts the rig at `at` facing `yaw` (the trolley follows behind) and lets it settle.
   void Place(eng::Vec3 at, float yaw) {
     tractor->SetActive(false);
@@ -59,7 +47,6 @@ class Collisions : public ::testing::Test {
   eng::Vec3 Pos() const { return tractor->transform().position(); }
   float Kmh() const { return tractor->GetComponent<svc::CarController>()->speed; }
 
-  eng::Engine engine;
   eng::GameObject* tractor = nullptr;
 };
 

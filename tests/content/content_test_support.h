@@ -38,6 +38,7 @@ class ContentTest : public ::testing::Test {
       engine.prefs().WaitForWrites();
     }
   }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
   // Loads the scene at the end of a frame; the next frame is the first drawn.
   void Load(const char* scene, int sceneValue) {
     engine.prefs().SetInt("SceneValue", sceneValue);

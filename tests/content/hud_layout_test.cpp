@@ -26,9 +26,11 @@ const WindowSize kSizes[] = {
 const char* const kHud[] = {
     "GameplayCanvas/Timer",         "GameplayCanvas/LevelBanner",    "GameplayCanvas/CoinCounter",
     "GameplayCanvas/PauseButton",   "GameplayCanvas/ResetButton",    "GameplayCanvas/HornButton",
-    "GameplayCanvas/HintButton",    "GameplayCanvas/ControlsButton", "RCCCanvas/Controls/Brake",
-    "RCCCanvas/Controls/Gas",       "RCCCanvas/Controls/Reverse",    "RCCCanvas/Controls/SteeringWheel",
-    "RCCCanvas/Controls/SteerButtons/Left", "RCCCanvas/Controls/SteerButtons/Right",
+    "GameplayCanvas/HintButton",    "GameplayCanvas/ControlsButton", "GameplayCanvas/ObjectiveButton",
+    "GameplayCanvas/PaintButton",   "GameplayCanvas/NextCarButton",
+    "RCCCanvas/Controls/Brake",     "RCCCanvas/Controls/Gas",        "RCCCanvas/Controls/Reverse",
+    "RCCCanvas/Controls/SteeringWheelSlot/SteeringWheel",
+    "RCCCanvas/Controls/SteerButtonsSlot/SteerButtons/Left", "RCCCanvas/Controls/SteerButtonsSlot/SteerButtons/Right",
 };
 
 bool Overlap(const eng::ui::Rect& a, const eng::ui::Rect& b) {
@@ -44,8 +46,11 @@ class HudLayout : public ContentTest, public ::testing::WithParamInterface<Windo
   void SetUp() override {
     Load(kFarmingForest, 0);
     Frames(40);
+    // The controls as they are once the level's objective is closed.
+    engine.FindByPath("RCCCanvas/Controls")->SetActive(true);
     // Both control settings' controls at once, to check them all.
-    for (const char* path : {"RCCCanvas/Controls/SteeringWheel", "RCCCanvas/Controls/SteerButtons"}) {
+    for (const char* path : {"RCCCanvas/Controls/SteeringWheelSlot/SteeringWheel",
+                             "RCCCanvas/Controls/SteerButtonsSlot/SteerButtons"}) {
       engine.FindByPath(path)->SetActive(true);
     }
   }

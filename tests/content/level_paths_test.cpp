@@ -12,17 +12,12 @@
 #include <sstream>
 
 #include "content/level_data.h"
-#include "content/register.h"
-#include "engine/audio/components/audio_source.h"
-#include "engine/audio/recording_backend.h"
-#include "engine/core/engine.h"
-#include "engine/physics/components/physics_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "game/level/level_manager.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/path_driver.h"
+#include "tests/content/content_test_support.h"
 
 namespace content {
 namespace {
@@ -81,18 +76,11 @@ std::vector<LevelCase> AllLevels() {
   return out;
 }
 
-class ReferenceDriver : public ::testing::TestWithParam<LevelCase> {
+class ReferenceDriver : public testing::ContentTest, public ::testing::WithParamInterface<LevelCase> {
  protected:
   ReferenceDriver() {
-    eng::log::SetStderrLevel(eng::LogLevel::Off);
-    eng::PhysicsSystem::Of(engine);
-    engine.AddModule(std::make_unique<eng::AudioSystem>(std::make_unique<eng::audio::RecordingBackend>()));
-    eng::ui::UiSystem::Of(engine);
-    RegisterScenes(engine);
     svc::DrivingInput::Clear();
   }
-  ~ReferenceDriver() override { eng::log::SetStderrLevel(eng::LogLevel::Info); }
-  eng::Engine engine;
 };
 
 TEST_P(ReferenceDriver, Wins) {
@@ -107,6 +95,7 @@ TEST_P(ReferenceDriver, Wins) {
   const int sceneValue = TimedScenes().at(layout->scene);
   eng::Prefs::SetInt(game::keys::kSceneValue, sceneValue);
   eng::Prefs::SetInt(game::LevelKeyFor(sceneValue), static_cast<int>(c.index));
+  eng::Prefs::SetInt(game::keys::kTutorial, 1);  // played before: no first-play tutorial
   engine.scenes().Load(layout->scene);
   engine.Frame(1.0 / 60.0);
   auto* lm = game::LevelManager::Instance.get();
@@ -115,6 +104,11 @@ TEST_P(ReferenceDriver, Wins) {
   for (int i = 0; i < 60 * 3 && !lm->isTimerRunning; ++i) engine.Frame(1.0 / 60.0);
   ASSERT_TRUE(lm->isTimerRunning) << "the level's timer never started";
   const float limit = lm->remainingTime;
+  // As a player does: read the objective and press OK, which releases the
+  // tractor (and, in a race, starts the opponents). The reading counts.
+  for (int i = 0; i < 60 * 10 && !gm->OkBtn->activeSelf(); ++i) engine.Frame(1.0 / 60.0);
+  ASSERT_TRUE(gm->OkBtn->activeSelf()) << "the objective's OK never came";
+  gm->OkBtn->GetComponent<eng::ui::Button>()->Press();
 
   eng::GameObject* tractor = gm->Tracketer.get();
   auto* driver = tractor->AddComponent<svc::PathDriver>();
@@ -129,6 +123,7 @@ TEST_P(ReferenceDriver, Wins) {
     engine.Frame(1.0 / 60.0);
     if (gm->Win) took = limit - lm->remainingTime;
   }
+  EXPECT_FALSE(gm->Fail) << "levels/" << c.file << " " << level.name << ": an opponent got there first";
   const eng::Vec3 at = tractor->transform().position();
   ASSERT_GE(took, 0.f) << "levels/" << c.file << " " << level.name << ": not won in " << limit << " s; the driver stopped "
                        << driver->progress << " m along its path (of " << driver->follower().length() << " m) at (" << at.x

@@ -3,41 +3,28 @@
 // the button is pressed, and then the hint goes.
 #include <gtest/gtest.h>
 
-#include "content/register.h"
-#include "engine/audio/components/audio_source.h"
-#include "engine/audio/recording_backend.h"
-#include "engine/core/engine.h"
-#include "engine/physics/components/physics_system.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "services/vehicle/driving_input.h"
 #include "services/vehicle/reset_hint.h"
+#include "tests/content/content_test_support.h"
 
 namespace content {
 namespace {
 
-class LevelResetHint : public ::testing::Test {
+class LevelResetHint : public testing::ContentTest {
  protected:
   LevelResetHint() {
-    eng::log::SetStderrLevel(eng::LogLevel::Off);
-    eng::PhysicsSystem::Of(engine);
-    engine.AddModule(std::make_unique<eng::AudioSystem>(std::make_unique<eng::audio::RecordingBackend>()));
-    eng::ui::UiSystem::Of(engine);
-    RegisterScenes(engine);
     svc::DrivingInput::Clear();
     eng::Prefs::SetInt(game::keys::kSceneValue, 0);
     eng::Prefs::SetInt(game::LevelKeyFor(0), 1);
     engine.scenes().Load(kFarmingForest);
     Seconds(1.5);
-  }
-  ~LevelResetHint() override { eng::log::SetStderrLevel(eng::LogLevel::Info); }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) engine.Frame(1.0 / 60.0);
+    // The level's objective closed: the tractor is free.
+    game::GameManager::Instance->ObjectiveClose();
   }
   eng::GameObject* Hint() { return engine.FindByPath("GameplayCanvas/ResetButton/ResetHint"); }
-  eng::Engine engine;
 };
 
 TEST_F(LevelResetHint, RoofShowsHintResetRightsIt) {

@@ -20,7 +20,7 @@ eng::ui::Text* TextAt(eng::Engine& engine, const char* path) {
 
 // The sequencer starts its level half a second in; the HUD shows that level's
 // number and full time from the first drawn frame, and keeps them when it starts.
-TEST_F(SceneContentTest, HudShowsTheLevelToPlayFromTheFirstFrame) {
+TEST_F(SceneContentTest, HudShowsTheLevelFromFirstFrame) {
   const struct {
     const char* scene;
     int sceneValue;
@@ -55,7 +55,7 @@ TEST_F(SceneContentTest, HudShowsTheLevelToPlayFromTheFirstFrame) {
   }
 }
 
-TEST_F(SceneContentTest, OpenWorldShowsNoCountdownBeforeAMission) {
+TEST_F(SceneContentTest, OpenWorldNoCountdownBeforeMission) {
   Load(kOpenWorld, 1);
   Frames(40);
   EXPECT_FALSE(engine.FindByPath("GameplayCanvas/Timer")->activeSelf());

@@ -53,7 +53,7 @@ TEST_F(FoundationTest, LevelKeysBySceneValue) {
   EXPECT_EQ(LevelKeyFor(10), nullptr);
 }
 
-TEST_F(FoundationTest, SecondControllerNeitherTakesOverNorDies) {
+TEST_F(FoundationTest, SecondControllerNeitherTakesOver) {
   eng::Prefs::SetInt("SceneValue", 1);
   GameManager* first = MakeController();
   GameManager* second = MakeController();

@@ -99,7 +99,7 @@ TEST_F(SoundManagerTest, StoredFlagsMuteMusicAndEffectsApart) {
 }
 
 // "MusicVolume" (this game's own key) keeps the volume the player last set.
-TEST_F(SoundManagerTest, MusicVolumeIsRememberedBadOnesIgnored) {
+TEST_F(SoundManagerTest, MusicVolumeRememberedBadIgnored) {
   const struct {
     const char* name;
     void (*store)();

@@ -88,7 +88,8 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !collider_.IsNull()) {
+  // A body destroyed with a parent object may have taken this collider first.
+  if (PhysicsSystem* sys = PhysicsSystem::Find(engine()); sys && !collider_.IsNull() && sys->world().IsValid(collider_)) {
     sys->world().SetColliderEnabled(collider_, false);
   }
 }
@@ -126,6 +127,10 @@ phys::ShapeDesc CapsuleCollider::Shape(Vec3 scale) const {
 }
 
 void MeshCollider::Bind(TypeBuilder<MeshCollider>& t) { t.field("convex", &MeshCollider::convex); }
+void MeshCollider::SetConvex(bool v) {
+  convex = v;
+  Rebuild();
+}
 phys::ShapeDesc MeshCollider::Shape(Vec3 scale) const {
   std::vector<glm::vec3> v;
   v.reserve(vertices.size());

@@ -79,6 +79,8 @@ class MeshCollider : public Collider {
   bool convex = false;
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
+  // On a live collider: the shape is rebuilt (a moving body needs a convex one).
+  void SetConvex(bool v);
   static void Bind(TypeBuilder<MeshCollider>& t);
 
  protected:

@@ -45,7 +45,16 @@ phys::BodyId Rigidbody::EnsureBody() {
   return body_;
 }
 
-void Rigidbody::Awake() { EnsureBody(); }
+void Rigidbody::Awake() {
+  EnsureBody();
+  // A body added to an object whose colliders already stand on their own
+  // static bodies (a prop that gets knocked loose) takes them over.
+  for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) {
+    if (c->attached_ || c->collider_.IsNull() || c->gameObject()->GetComponentInParent<Rigidbody>() != this) continue;
+    c->Detach();
+    c->Attach();
+  }
+}
 
 void Rigidbody::OnEnable() {
   if (phys::PhysicsWorld* w = World()) {

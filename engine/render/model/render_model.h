@@ -24,12 +24,21 @@ struct Mesh {
 using MeshPtr = std::shared_ptr<const Mesh>;
 MeshPtr MakeMesh(std::string name, MeshData data);
 
+// The shader of the vehicles' paintable bodies: it honours "_Color" (its
+// alpha is how much of the paint covers the material's own coat),
+// "_PearlescentColor", "_DecalColor", "_Decal" (a procedural texture name),
+// "_DecalUVScale" (the decal's size) and "_DecalTransparency" (0..1) from the
+// renderer's property block, and the material floats "_Glossiness" and
+// "_Metallic".
+inline constexpr const char* kCarPaintShader = "FarmHaul/CarPaint";
+
 // A material shared by renderers: changing it changes every user.
 class Material {
  public:
   explicit Material(std::string name = "material", Color color = Color(1, 1, 1, 1)) : name(std::move(name)), color(color) {}
   std::string name;
   Color color;
+  std::string shader;       // empty: the standard lit shader
   std::string mainTexture;  // a procedural texture name; empty = none
   Vec2 textureOffset{0.f};
   Vec2 textureScale{1.f};

@@ -22,7 +22,7 @@ class ProjectTest : public ::testing::TestWithParam<ProjectCase> {};
 
 // The world is left-handed: what lies to the camera's +X must show on the right of
 // the screen, whichever way the camera is turned.
-TEST_P(ProjectTest, MapsOntoTheScreen) {
+TEST_P(ProjectTest, OntoScreen) {
   const ProjectCase& c = GetParam();
   const eng::Vec3 position(10.f, 4.f, -20.f);
   const eng::Quat rotation = eng::QuatFromEuler(eng::Vec3(c.pitch, c.yaw, 0.f));
@@ -56,7 +56,7 @@ TEST(CameraMath, PlusXIsOnTheRightLookingAlongPlusZ) {
   EXPECT_FALSE(WorldToScreen(view, projection, {0.f, 0.f, -5.f}, kScreen, p)) << "behind the camera";
 }
 
-TEST(CameraMath, ViewPutsTheCameraAtTheOriginLookingDownMinusZ) {
+TEST(CameraMath, ViewPutsCameraAtOriginLookingDownMinusZ) {
   const eng::Quat r = eng::QuatFromEuler(eng::Vec3(10.f, 70.f, 0.f));
   const eng::Vec3 pos(3.f, 2.f, 1.f);
   const glm::mat4 view = ViewMatrix(pos, r);
@@ -90,7 +90,7 @@ struct HeadingCase {
 
 class HeadingTest : public ::testing::TestWithParam<HeadingCase> {};
 
-TEST_P(HeadingTest, PointsAtTheTarget) {
+TEST_P(HeadingTest, AtTarget) {
   const HeadingCase& c = GetParam();
   const float h = ScreenHeading(eng::QuatFromEuler(eng::Vec3(15.f, c.cameraYaw, 0.f)), c.direction);
   float diff = std::fmod(std::abs(h - c.expected), 2.f * kPi);

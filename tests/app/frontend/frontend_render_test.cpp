@@ -27,6 +27,7 @@
 #include "engine/render/meshgen.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_system.h"
+#include "services/ads/ad_overlay.h"
 #include "services/arrows/target_arrows.h"
 #include "services/vehicle/driving_input.h"
 
@@ -65,10 +66,12 @@ class ForestFrontEnd : public ::testing::Test {
 
   static eng::Engine& engine() { return session_->engine(); }
 
-  // A fresh first level of the forest mode, shown.
+  // A fresh second level of the forest mode, shown (the first opens with its
+  // fly-over, seen from another camera).
   static void LoadForest() {
     svc::DrivingInput::Clear();
     engine().prefs().SetInt("SceneValue", 0);
+    engine().prefs().SetInt("Mode3UnlockLevels", 1);
     ASSERT_TRUE(engine().scenes().Load("FarmingForest"));
     Frames(45);  // the level comes in after half a second
     ASSERT_EQ(engine().scenes().active().name, "FarmingForest");
@@ -118,6 +121,17 @@ class ForestFrontEnd : public ::testing::Test {
     return e;
   }
   static eng::Transform& Camera() { return eng::Camera::Main(engine())->transform(); }
+  static void Click(float x, float y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = static_cast<Sint32>(x);
+      e.button.y = static_cast<Sint32>(y);
+      Push(e);
+    }
+  }
 
   static std::unique_ptr<Session> session_;
   static std::filesystem::path dataDir_;
@@ -241,12 +255,13 @@ TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
   Frames(1);
 }
 
-TEST_F(ForestFrontEnd, ArrowPointsTowardsTheFirstIndicator) {
+TEST_F(ForestFrontEnd, EdgeArrowOffScreenMarkerInView) {
   LoadForest();
   svc::TargetArrowRegistry* reg = svc::TargetArrowRegistry::Instance.get();
   ASSERT_NE(reg, nullptr);
   eng::GameObject* tractor = engine().FindByPath("Tractor");
   ASSERT_NE(tractor, nullptr);
+  reg->ClearAll();
   eng::GameObject* target = engine().CreateObject("ArrowTarget");
   const eng::Transform& cam = Camera();
   eng::Vec3 right = cam.right();
@@ -254,22 +269,31 @@ TEST_F(ForestFrontEnd, ArrowPointsTowardsTheFirstIndicator) {
   target->transform().SetPosition(tractor->transform().position() + glm::normalize(right) * 40.f);
   reg->SetPlayerReference(tractor);
   reg->CreateIndicator(target, svc::IndicatorKind::Arrow);
+  auto gold = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += Near(At(x, y), 255, 213, 79, 40);
+    }
+    return n;
+  };
   Grab();
-  // The arrow sits under the timer, centred. Turned to the right, its wide head is
-  // right of centre and its narrow shaft left of it: compare the tallest gold columns.
-  int tallestLeft = 0, tallestRight = 0;
-  for (int x = 600; x < 680; ++x) {
-    int column = 0;
-    for (int y = 96; y < 166; ++y) column += Near(At(x, y), 255, 213, 79, 40);
-    int& tallest = x < 640 ? tallestLeft : tallestRight;
-    tallest = std::max(tallest, column);
-  }
+  // Far to the right and out of view: an arrow at the right edge, none on the left.
+  const int rightEdge = gold(1000, 1140, 100, 720), leftEdge = gold(0, 280, 100, 720);
+  // Ahead on the road and in view: a pin over it.
+  eng::Vec3 ahead = cam.forward();
+  ahead.y = 0.f;
+  target->transform().SetPosition(tractor->transform().position() + glm::normalize(ahead) * 25.f);
+  reg->ClearAll();
+  reg->CreateIndicator(target, svc::IndicatorKind::Waypoint);
+  Grab();
+  const int centre = gold(540, 740, 100, 500), edges = gold(1000, 1140, 100, 720) + gold(140, 280, 100, 720);
   reg->ClearAll();
   engine().Destroy(target);
   Frames(1);
-  EXPECT_GT(tallestRight, 30);
-  EXPECT_GT(tallestRight, tallestLeft * 3 / 2);
-
+  EXPECT_GT(rightEdge, 300);
+  EXPECT_EQ(leftEdge, 0);
+  EXPECT_GT(centre, 300);
+  EXPECT_EQ(edges, 0);
 }
 
 TEST_F(ForestFrontEnd, KeyboardAndWindowEventsReachTheGame) {
@@ -369,6 +393,56 @@ TEST_F(ForestFrontEnd, LongTextsWrapAtSpacesToTheirWidth) {
   EXPECT_EQ(ui.Wrap("Two\nlines", 24.f, false, 200.f), "Two\nlines");
   // A word wider than the box keeps its own line rather than being cut.
   EXPECT_EQ(ui.Wrap("a Supercalifragilistic b", 24.f, true, 60.f), "a\nSupercalifragilistic\nb");
+}
+
+}  // namespace
+}  // namespace app::frontend
+
+namespace app::frontend {
+namespace {
+
+TEST_F(ForestFrontEnd, InterstitialCoversAndClosesByButton) {
+  LoadForest();
+  svc::ads::MediationSdk& sdk = svc::ads::MediationSdk::Of(engine());
+  sdk.LoadInterstitial("frontend-test");
+  sdk.CreateBanner("frontend-banner", svc::ads::Anchor::BottomCenter);
+  Frames(40);
+  sdk.ShowBanner("frontend-banner");
+  Frames(2);
+  Grab();
+  // The banner's "Advert (test)" badge, bottom centre.
+  const svc::ads::OverlayRect banner = svc::ads::ViewRect(svc::ads::AdFormat::Banner, svc::ads::Anchor::BottomCenter, 1280, 720);
+  EXPECT_TRUE(Near(At(static_cast<int>(banner.x + banner.h + 30), static_cast<int>(banner.y + 10)), 0xFF, 0xD5, 0x4F, 12));
+  sdk.HideBanner("frontend-banner");
+
+  sdk.ShowInterstitial("frontend-test");
+  Frames(12);
+  Grab();
+  // The card's badge top left; nothing of the sky along the top.
+  const eng::MaterialPtr sky = eng::RenderSettings::skybox();
+  ASSERT_TRUE(sky);
+  const int sr = static_cast<int>(std::lround(sky->color.r * 255.f)), sg = static_cast<int>(std::lround(sky->color.g * 255.f)),
+            sb = static_cast<int>(std::lround(sky->color.b * 255.f));
+  EXPECT_TRUE(Near(At(40, 30), 0xFF, 0xD5, 0x4F, 12));
+  for (int x = 300; x < 1100; x += 100) EXPECT_FALSE(Near(At(x, 5), sr, sg, sb, 2)) << x;
+
+  // A tap on the pause button does not reach the game under the advert.
+  const eng::ui::Rect pause = RectOf("GameplayCanvas/PauseButton");
+  Click(pause.x + pause.width * 0.5f, pause.y + pause.height * 0.5f);
+  Frames(2);
+  EXPECT_FALSE(ActiveInScene("PanelsCanvas/PausePanel"));
+  const svc::ads::OverlayLayout l = svc::ads::LayOutAdverts(sdk, 1280, 720);
+  ASSERT_TRUE(l.fullscreen);
+  const float cx = l.fullscreen->close.x + l.fullscreen->close.w * 0.5f, cy = l.fullscreen->close.y + l.fullscreen->close.h * 0.5f;
+  Click(cx, cy);
+  Frames(2);
+  EXPECT_NE(sdk.fullscreen(), nullptr) << "the close button comes after 5 s";
+  Frames(300);
+  Click(cx, cy);
+  Frames(2);
+  EXPECT_EQ(sdk.fullscreen(), nullptr);
+  Grab();
+  EXPECT_TRUE(Near(At(300, 5), sr, sg, sb, 2)) << "the sky is back";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct KeysCase {
 
 class KeyboardTest : public ::testing::TestWithParam<KeysCase> {};
 
-TEST_P(KeyboardTest, HeldKeysGiveAxes) {
+TEST_P(KeyboardTest, GiveAxes) {
   KeyboardDriving k;
   for (DriveKey key : GetParam().held) k.Set(key, true);
   const svc::DriveAxes a = k.Axes();
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardTest,
     ::testing::Values(KeysCase{"Nothing", {}, 0, 0, 0, false}, KeysCase{"Ahead", {DriveKey::Ahead}, 1, 0, 0, false},
                       KeysCase{"BackReverses", {DriveKey::Back}, -1, 0, 0, false},
-                      KeysCase{"OppositePedalsCancel", {DriveKey::Ahead, DriveKey::Back}, 0, 0, 0, false},
+                      KeysCase{"OppositeKeysCancel", {DriveKey::Ahead, DriveKey::Back}, 0, 0, 0, false},
                       KeysCase{"RightSteersPlus", {DriveKey::Right}, 0, 1, 0, false},
                       KeysCase{"LeftSteersMinus", {DriveKey::Left, DriveKey::Ahead}, 1, -1, 0, false},
                       KeysCase{"BothSidesCancel", {DriveKey::Left, DriveKey::Right}, 0, 0, 0, false},

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ int Channel(const Image& img, int x, int y, int c) {
                   static_cast<std::size_t>(c)];
 }
 
-TEST_P(TextureTest, RequestedSizeDeterministic) {
+TEST_P(TextureTest, SizeDeterministic) {
   const Image a = GetParam().make(), b = GetParam().make();
   EXPECT_EQ(a.width, 64);
   EXPECT_EQ(a.height, 64);
@@ -66,8 +68,8 @@ std::vector<TextureCase> TilingTextures() {
 }
 
 auto CaseName = [](const auto& info) { return std::string(info.param.name); };
-INSTANTIATE_TEST_SUITE_P(Textures, TextureTest, ::testing::ValuesIn(AllTextures()), CaseName);
-INSTANTIATE_TEST_SUITE_P(Textures, TilingTextureTest, ::testing::ValuesIn(TilingTextures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Maps, TextureTest, ::testing::ValuesIn(AllTextures()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Maps, TilingTextureTest, ::testing::ValuesIn(TilingTextures()), CaseName);
 
 TEST(Textures, DetailMapsStayNearWhiteSoTheyTintWell) {
   const Image grass = GrassNoise(64, 1);
@@ -98,7 +100,7 @@ int AlphaAt(const Image& img, float u, float v) {
                  std::min(img.height - 1, static_cast<int>(v * static_cast<float>(img.height))), 3);
 }
 
-TEST_P(SpriteTest, ShapeInAlphaClearEdge) {
+TEST_P(SpriteTest, AlphaClearEdge) {
   const Image img = SpriteByName(GetParam().name, 64);
   ASSERT_EQ(img.width, 64);
   ASSERT_EQ(img.rgba.size(), 64u * 64u * 4u);
@@ -112,14 +114,18 @@ TEST_P(SpriteTest, ShapeInAlphaClearEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sprites, SpriteTest,
+    Icons, SpriteTest,
     ::testing::Values(SpriteCase{"circle", {{0.5f, 0.5f}, {0.1f, 0.5f}}, {{0.08f, 0.08f}}},
                       SpriteCase{"star", {{0.5f, 0.5f}, {0.5f, 0.1f}}, {{0.5f, 0.9f}, {0.2f, 0.2f}}},
                       SpriteCase{"coin", {{0.5f, 0.5f}, {0.5f, 0.05f}}, {{0.1f, 0.1f}}},
                       SpriteCase{"padlock", {{0.2f, 0.75f}, {0.5f, 0.2f}}, {{0.5f, 0.33f}, {0.05f, 0.3f}}},
                       SpriteCase{"play_video", {{0.1f, 0.5f}, {0.9f, 0.3f}}, {{0.5f, 0.05f}}},
                       SpriteCase{"arrow", {{0.5f, 0.1f}, {0.5f, 0.9f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
-                      SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}}),
+                      SpriteCase{"marker", {{0.5f, 0.2f}, {0.5f, 0.8f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"hand", {{0.44f, 0.15f}, {0.53f, 0.7f}}, {{0.9f, 0.1f}, {0.1f, 0.1f}}},
+                      SpriteCase{"bulb", {{0.5f, 0.4f}, {0.5f, 0.85f}}, {{0.1f, 0.9f}, {0.9f, 0.9f}}},
+                      SpriteCase{"steering_wheel", {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}, {{0.06f, 0.06f}}},
+                      SpriteCase{"ring", {{0.87f, 0.5f}, {0.5f, 0.13f}}, {{0.5f, 0.5f}, {0.06f, 0.06f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Textures, SpriteDetailsStayDarkUnderTheTint) {
@@ -135,6 +141,48 @@ TEST(Textures, SpriteDetailsStayDarkUnderTheTint) {
   const Image wheel = SpriteSteeringWheel(64);
   EXPECT_GT(Channel(wheel, 32, 4, 0), 200);
   EXPECT_LT(Channel(wheel, 4, 32, 0), 90);
+}
+
+// Decals are white shapes on clear with clear corners, so a face shows its paint
+// around them; "decal_" sprite names give the same pictures for the list's thumbnails.
+TEST(Textures, DecalsAreWhiteShapesOnClear) {
+  for (const char* name : {"decal_star", "decal_flames", "decal_stripes", "decal_lightning", "decal_leaf", "decal_roundel"}) {
+    const Image img = DecalByName(name, 64);
+    ASSERT_EQ(img.width, 64) << name;
+    EXPECT_EQ(img.rgba, DecalByName(name, 64).rgba) << name;
+    EXPECT_EQ(img.rgba, SpriteByName(name, 64).rgba) << name;
+    int solid = 0, clear = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        solid += Channel(img, x, y, 3) == 255;
+        clear += Channel(img, x, y, 3) == 0;
+        if (Channel(img, x, y, 3) > 0) {
+          EXPECT_EQ(Channel(img, x, y, 0), 255) << name;
+        }
+      }
+    }
+    EXPECT_GT(solid, 64 * 64 / 10) << name;
+    EXPECT_GT(clear, 64 * 64 / 5) << name;
+    for (auto [x, y] : {std::pair{1, 1}, {62, 1}, {1, 62}, {62, 62}}) EXPECT_EQ(Channel(img, x, y, 3), 0) << name;
+  }
+  EXPECT_TRUE(DecalByName("decal_nothing").rgba.empty());
+  EXPECT_TRUE(DecalByName("").rgba.empty());
+}
+
+TEST(Textures, PickerLayersFollowTheHueStripAndTheFades) {
+  const Image hue = HueStrip(60);
+  auto rgb = [&](int y) { return std::tuple{Channel(hue, 5, y, 0), Channel(hue, 5, y, 1), Channel(hue, 5, y, 2)}; };
+  // Each row samples its middle: hue 0.05 at the bottom, 5.95 at the top.
+  EXPECT_EQ(rgb(59), std::tuple(255, 12, 0));   // red, a touch towards yellow
+  EXPECT_EQ(rgb(0), std::tuple(255, 0, 13));    // magenta almost back to red
+  EXPECT_EQ(rgb(29), std::tuple(0, 242, 255));  // cyan (hue 3), a touch towards blue
+  const Image white = FadeWhite(64), black = FadeBlack(64);
+  EXPECT_GT(Channel(white, 0, 10, 3), 250);
+  EXPECT_LT(Channel(white, 63, 10, 3), 5);
+  EXPECT_EQ(Channel(white, 63, 10, 0), 255);
+  EXPECT_LT(Channel(black, 10, 0, 3), 5);
+  EXPECT_GT(Channel(black, 10, 63, 3), 250);
+  EXPECT_EQ(Channel(black, 10, 63, 0), 0);
 }
 
 TEST(Textures, SeedsChangeTheNoise) { EXPECT_NE(GrassNoise(32, 1).rgba, GrassNoise(32, 2).rgba); }

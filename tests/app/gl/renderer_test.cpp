@@ -1,5 +1,6 @@
 #include "app/gl/renderer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -126,7 +127,7 @@ TEST_F(RendererTest, EmissiveIgnoresTheLight) {
   EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{51, 204, 102}, 2));
 }
 
-TEST_F(RendererTest, FogPullsDistantObjectsTowardsTheFogColour) {
+TEST_F(RendererTest, FogPullsDistantObjectsToItsColour) {
   FrameParams p = Params();
   p.fogDensity = 0.2f;
   p.fogColor = {1, 1, 1};
@@ -425,6 +426,65 @@ TEST_F(RendererTest, FramesCanStayOffTheWindow) {
   ASSERT_TRUE(hidden.ReadPixels(pixels_, width_, height_));
   EXPECT_THAT(At(5, 5), NearRgb(Rgb{255, 0, 0}, 1));
   EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{51, 102, 153}, 1));
+}
+
+// The car paint: the material's coat under the paint by the paint's alpha, a decal
+// centred on the face. The light shines straight at the camera, so a face towards it
+// gets ambient + light; a matte finish adds only a faint highlight.
+TEST_F(RendererTest, PaintCoversCoatDecalsOnFaceCentre) {
+  const uint8_t white[16 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  const TextureHandle decal = renderer_->UploadTexture(4, 4, white, TextureOptions{.repeat = false, .smooth = false});
+  ASSERT_TRUE(decal);
+  auto painted = [&](PaintParams paint) {
+    Render([&](Renderer& r) {
+      DrawItem item = Cube({0, 0, -2}, {1.0f, 0.5f, 0.25f, 1.0f});
+      paint.enabled = true;
+      paint.gloss = 0.0f;
+      item.paint = paint;
+      r.Draw(item);
+    });
+  };
+  // 0.6 + 0.2 of the colour, and a 0.05 x 0.6 matte highlight: 8 levels.
+  painted(PaintParams{});
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{212, 110, 59}, 4));
+  EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 1);
+  painted(PaintParams{.paint = {0, 0, 1, 1}, .pearl = {0, 0, 1, 1}});
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{8, 8, 212}, 4));
+  painted(PaintParams{.paint = {0, 0, 1, 0.5f}, .pearl = {0, 0, 1, 0.5f}});
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{110, 59, 133}, 5));
+  // A red decal 0.7 m across on the 1 m face (1.5 m away): red in the middle, paint
+  // near the edge.
+  const PaintParams withDecal{.paint = {0, 0, 1, 1}, .pearl = {0, 0, 1, 1}, .decalColor = {1, 0, 0, 1}, .decal = decal};
+  painted(withDecal);
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{212, 8, 8}, 4));
+  const int edge = kW / 2 + static_cast<int>(0.46f * kH / (2.0f * 1.5f * std::tan(glm::radians(30.0f))));
+  EXPECT_THAT(At(edge, kH / 2), NearRgb(Rgb{8, 8, 212}, 4));
+  PaintParams faint = withDecal;
+  faint.decalOpacity = 0.0f;
+  painted(faint);
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{8, 8, 212}, 4));
+  PaintParams big = withDecal;
+  big.decalSize = 2.0f;
+  painted(big);
+  EXPECT_THAT(At(edge, kH / 2), NearRgb(Rgb{212, 8, 8}, 4));
+  renderer_->Destroy(decal);
+}
+
+// Painted bodies are opaque: a see-through box in front still blends over them.
+TEST_F(RendererTest, TranslucentBoxBlendsOverAPaintedOne) {
+  Render([](Renderer& r) {
+    DrawItem body = Cube({0, 0, -6}, {0, 0, 1, 1}, 3.0f);
+    body.paint = PaintParams{.enabled = true, .gloss = 0.0f};
+    r.Draw(Cube({0, 0, -3}, {1, 0, 0, 0.5f}));
+    r.Draw(body);
+  });
+  const Rgb c = At(kW / 2, kH / 2);
+  EXPECT_NEAR(c.r, 102, 8);
+  EXPECT_NEAR(c.b, 106, 8);
+  EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 2);
 }
 
 TEST_F(RendererTest, WorksWithoutMultisampling) {

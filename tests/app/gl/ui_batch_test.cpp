@@ -142,7 +142,7 @@ struct FillCase {
 
 class UiFillTest : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(UiFillTest, ShowsFromTheStartingSide) {
+TEST_P(UiFillTest, FromStartingSide) {
   UiBatcher b;
   b.Image({100, 200, 80, 40}, 3, {1, 1, 1, 1}, GetParam().fill, GetParam().direction, 0);
   const Extent e = ExtentOf(b);

@@ -61,9 +61,9 @@ TEST_F(Relaunch, EveryProcessFlagAndSingletonStartsAgain) {
 TEST_F(Relaunch, EveryOwnerOfProcessStateHasAHook) {
   const auto names = eng::ResetHookNames();
   for (const char* owner : {"log_lines", "GameConstants", "GameManager", "LevelManager", "SoundManager",
-                            "VehicleManager", "MaxAdsManager", "ControlSettings", "DrivingInput", "Analytics",
+                            "VehicleManager", "MaxAdsManager", "TimerChecker", "TimerAd_ForcedAd", "MainThreadQueue", "ControlSettings", "DrivingInput", "Analytics",
                             "TargetArrowRegistry", "FollowCamera", "DrivingSceneManager", "RenderSettings",
-                            "OpenedUrls", "SharedAssets", "TestCounter"}) {
+                            "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons"}) {
     EXPECT_THAT(names, Contains(std::string(owner)));
   }
 }

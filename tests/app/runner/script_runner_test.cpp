@@ -21,7 +21,7 @@ struct Refusal {
 
 class ScriptRefusals : public RunnerTest {};
 
-TEST_F(ScriptRefusals, BadNumbersAndNamesAreRefusedWithAReason) {
+TEST_F(ScriptRefusals, BadNumbersAndNamesRefusedWithAReason) {
   const Refusal cases[] = {
       // Scene numbers: range-checked, never wrapped into another scene.
       {"load 12345678901234567890", "build number '12345678901234567890' is out of range"},
@@ -96,13 +96,13 @@ TEST_F(ScriptRefusals, ANulByteKeepsTheWholeReport) {
   EXPECT_THAT(error(), HasSubstr("the line holds a NUL byte at column 14"));
 }
 
-TEST_F(ScriptRefusals, ControlBytesInAFailureArePrintedEscaped) {
+TEST_F(ScriptRefusals, ControlBytesInAFailurePrintedEscaped) {
   EXPECT_FALSE(Run("frob\x1b[2J\n"));
   EXPECT_THAT(error(), HasSubstr("unknown command 'frob\\x1b[2J'"));
   EXPECT_THAT(error(), Not(HasSubstr("\x1b")));
 }
 
-TEST_F(ScriptRefusals, AFrameBudgetStopsTheRunInsteadOfHangingIt) {
+TEST_F(ScriptRefusals, FrameBudgetStopsTheRunNotHangs) {
   runner().SetFrameBudget(30);
   EXPECT_TRUE(Run("wait 0.25\n"));
   EXPECT_FALSE(Run("drive 1 0 10\n"));

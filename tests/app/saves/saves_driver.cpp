@@ -155,6 +155,8 @@ int ReadOnlyFolder(const std::string& farmhaul, const fs::path& work) {
   const fs::path script = work / "readonly_play.fhs";
   WriteFile(script,
             "set pref int SceneValue 0\n"
+            "# Played before: the first-play tutorial would hold the countdown.\n"
+            "set pref int Tutorial 1\n"
             "load FarmingForest\n"
             "wait 1.5\n"
             "expect active SaveNotice/Card\n"

@@ -85,7 +85,7 @@ TEST_F(SdlMixerBackendTest, OneShotEndsAndLoopDoesNot) {
   EXPECT_TRUE(sdl_->IsPlaying(loop));
 }
 
-TEST_F(SdlMixerBackendTest, ReusedChannelDoesNotReviveAnOldVoice) {
+TEST_F(SdlMixerBackendTest, ReusedChannelKeepsOldVoiceDead) {
   const VoiceId first = sdl_->Play(beep_, 1.0f, false);
   const int channel = sdl_->ChannelOf(first);
   ASSERT_GE(channel, 0);

@@ -51,7 +51,7 @@ class EffectsMuteTest : public ::testing::Test {
   AudioSystem* sys = nullptr;
 };
 
-TEST_F(EffectsMuteTest, EverythingButMusicGoesQuietAndComesBack) {
+TEST_F(EffectsMuteTest, AllButMusicGoesQuietAndComesBack) {
   AudioSource* horn = Player("horn");
   AudioSource* music = Player("music_forest", true);
   AudioSource* typing = Player("typing");

@@ -64,7 +64,7 @@ TEST_F(RecordingBackendTest, TwoPlaysOfOneClipAreTwoVoices) {
   EXPECT_FALSE(backend.IsClipPlaying("horn"));
 }
 
-TEST_F(RecordingBackendTest, OneShotEndsWhenItsLengthHasPassed) {
+TEST_F(RecordingBackendTest, OneShotEndsAfterItsLength) {
   const VoiceId v = backend.Play(horn, 1.0f, false);
   for (int frame = 0; frame < 35; ++frame) backend.Update(1.0 / 60.0);  // 0.583 s
   EXPECT_TRUE(backend.IsPlaying(v));

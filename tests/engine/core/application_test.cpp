@@ -44,7 +44,7 @@ class ApplicationTest : public EngineTest {};
 
 class NotificationTest : public EngineTest, public ::testing::WithParamInterface<NotifyCase> {};
 
-TEST_P(NotificationTest, ReachesActiveEnabled) {
+TEST_P(NotificationTest, ReachesActive) {
   MakeRecorder("on");
   {
     auto scope = engine.Build();
@@ -62,7 +62,7 @@ TEST_P(NotificationTest, ReachesActiveEnabled) {
   EXPECT_THAT(journal.lines, ElementsAre("on." + cb, "also." + cb));
 }
 
-TEST_P(NotificationTest, FlushesWhenKillable) {
+TEST_P(NotificationTest, Flushes) {
   TempDir dir;
   const auto file = dir.path() / "prefs.json";
   {
@@ -105,7 +105,7 @@ TEST_F(ApplicationTest, FramesWriteAChangeBehindWithoutAFlush) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotificationTest, ::testing::ValuesIn(kNotifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApplicationTest, ApplicationStateFollowsTheNotifications) {
+TEST_F(ApplicationTest, StateFollowsTheNotifications) {
   Application& app = engine.app();
   EXPECT_TRUE(app.focused());
   EXPECT_FALSE(app.paused());
@@ -129,7 +129,7 @@ TEST_F(ApplicationTest, QuitIsDeliveredOnce) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Quit"));
 }
 
-TEST_F(ApplicationTest, ThrowingNotificationLoggedOthersHearIt) {
+TEST_F(ApplicationTest, ThrowingHandlerLoggedOthersHearIt) {
   MakeRecorder("a");
   engine.CreateObject("t")->AddComponent<PauseThrower>();
   MakeRecorder("c");
@@ -154,7 +154,7 @@ class OpenUrlTest : public EngineTest, public ::testing::WithParamInterface<UrlC
   }
 };
 
-TEST_P(OpenUrlTest, OpensOnlyWebAddresses) {
+TEST_P(OpenUrlTest, OnlyWeb) {
   const UrlCase& c = GetParam();
   EXPECT_EQ(engine.app().OpenURL(c.url), c.opened);
   if (c.opened) {

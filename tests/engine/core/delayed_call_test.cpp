@@ -149,7 +149,7 @@ struct ZeroCase {
 
 class ZeroDelayTest : public DelayedCallTest, public ::testing::WithParamInterface<ZeroCase> {};
 
-TEST_P(ZeroDelayTest, FiresOnTheNextFrame) {
+TEST_P(ZeroDelayTest, NextFrame) {
   Alarm* a = MakeAlarm();
   Frames(2);
   uint64_t calledAt = 0;
@@ -252,7 +252,7 @@ TEST_F(DelayedCallTest, ThrowingCallIsLoggedAndTheOthersGoOn) {
 
 // A repeating call that cancels itself and schedules something else: the slot it
 // leaves may be handed to the new call, which must keep its own timing.
-TEST_F(DelayedCallTest, RepeatingCallCancelsItselfAndSchedules) {
+TEST_F(DelayedCallTest, RepeatingCallCancelsAndSchedules) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 2) {
@@ -266,7 +266,7 @@ TEST_F(DelayedCallTest, RepeatingCallCancelsItselfAndSchedules) {
   EXPECT_THAT(a->dones, ElementsAre(120u));
 }
 
-TEST_F(DelayedCallTest, RepeatingCallRestartsItselfWithNewRate) {
+TEST_F(DelayedCallTest, RepeatingCallRestartsWithNewRate) {
   Alarm* a = MakeAlarm();
   a->onTick = [](Alarm& self) {
     if (self.ticks.size() == 1) {

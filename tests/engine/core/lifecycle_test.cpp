@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, ReactivationEnablesWithoutASecondAwake) {
                           "r.Update", "r.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenActiveAgain) {
+TEST_F(LifecycleTest, OffBeforeFirstFrameStartsWhenBackOn) {
   Recorder* r = MakeRecorder("r");
   r->gameObject()->SetActive(false);
   Frames(3);
@@ -146,7 +146,7 @@ TEST_F(LifecycleTest, ReparentingUnderInactivePutsItToSleep) {
   EXPECT_THAT(journal.lines, ElementsAre("r.OnDisable"));
 }
 
-TEST_F(LifecycleTest, DisabledComponentAwakesButWaitsForEnable) {
+TEST_F(LifecycleTest, DisabledAwakesButWaitsForEnable) {
   Recorder* r = nullptr;
   {
     auto scope = engine.Build();
@@ -196,7 +196,7 @@ struct PhaseCase {
 class AddedDuringFrameTest : public EngineTest, public ::testing::WithParamInterface<PhaseCase> {};
 
 // Frames of 0.02 s, so each one has exactly one physics step.
-TEST_P(AddedDuringFrameTest, StartsNextFrame) {
+TEST_P(AddedDuringFrameTest, NextFrame) {
   Recorder* host = MakeRecorder("host");
   Frames(1);
   bool added = false;
@@ -266,7 +266,7 @@ void NotAStdException() { throw 42; }
 
 class ThrowingCallback : public EngineTest, public ::testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ThrowingCallback, LoggedOthersRun) {
+TEST_P(ThrowingCallback, Logged) {
   const ThrowCase& c = GetParam();
   Recorder* before = MakeRecorder("before");
   Recorder* thrower = MakeRecorder("thrower");
@@ -328,7 +328,7 @@ class QuietRecorder : public Recorder {
   FH_COMPONENT(QuietRecorder, Recorder)
 };
 
-TEST_F(LifecycleTest, TypeOverridingNothingLivesAndDiesQuietly) {
+TEST_F(LifecycleTest, TypeOverridingNothingLivesQuietly) {
   GameObject* go = engine.CreateObject("inert");
   auto* inert = go->AddComponent<Inert>();
   Recorder* witness = AddRecorder(go, "witness");

@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 
 class ObjectTest : public EngineTest {};
 
-TEST_F(ObjectTest, RefStaysPresentUntilTheEndOfTheFrameOfDestroy) {
+TEST_F(ObjectTest, RefStaysUntilTheEndOfTheFrameOfDestroy) {
   Recorder* r = MakeRecorder("r");
   const Ref<GameObject> object = r->gameObject();
   const Ref<Recorder> component = r;
@@ -119,7 +119,7 @@ TEST_F(ObjectTest, DestroyTwiceCallsOnDestroyOnce) {
   EXPECT_EQ(journal.Count("r.OnDisable"), 1u);
 }
 
-TEST_F(ObjectTest, OldRefDoesNotResolveToAnObjectInItsReusedSlot) {
+TEST_F(ObjectTest, OldRefDoesNotResolveInItsReusedSlot) {
   GameObject* first = engine.CreateObject("first");
   const Ref<GameObject> old = first;
   const ObjectId oldId = first->id();

@@ -36,6 +36,7 @@ class Gadget : public Component {
         .field("Lamps", &Gadget::Lamps)
         .field("Hoppers", &Gadget::Hoppers)
         .field("OnFire", &Gadget::OnFire)
+        .field("mode", &Gadget::mode)
         .op("Reset", &Gadget::Reset)
         .op("SetArmed", &Gadget::SetArmed)
         .op("Add", &Gadget::Add)
@@ -48,8 +49,10 @@ class Gadget : public Component {
     if (!Instance) Instance = this;
   }
 
+  enum class Mode : int32_t { Off = 0, On = 1, Blink = 2 };
   bool armed = false;
   int count = 0;
+  Mode mode = Mode::Off;
   float speed = 1.5f;
   std::string label = "gadget";
   Ref<GameObject> Panel;
@@ -133,7 +136,7 @@ TEST_F(RegistryTest, FieldKinds) {
                         Want{"flags", FieldKind::Bool, true}, Want{"levels", FieldKind::Int, true},
                         Want{"limits", FieldKind::Float, true}, Want{"names", FieldKind::String, true},
                         Want{"Lamps", FieldKind::Object, true}, Want{"Hoppers", FieldKind::Object, true},
-                        Want{"OnFire", FieldKind::Event, false}}) {
+                        Want{"OnFire", FieldKind::Event, false}, Want{"mode", FieldKind::Int, false}}) {
     const FieldInfo& f = Field(w.name);
     EXPECT_EQ(f.kind, w.kind) << w.name;
     EXPECT_EQ(f.isList, w.list) << w.name;
@@ -154,14 +157,14 @@ struct SetCase {
 
 class FieldSetTest : public RegistryTest, public ::testing::WithParamInterface<SetCase> {};
 
-TEST_P(FieldSetTest, SetsAndReadsByName) {
+TEST_P(FieldSetTest, ByName) {
   const SetCase& c = GetParam();
   const FieldInfo& f = Field(c.field);
   EXPECT_EQ(f.set(*gadget, c.given), c.accepted);
   EXPECT_EQ(f.get(*gadget), c.readBack) << f.get(*gadget).ToString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scalars, FieldSetTest,
+INSTANTIATE_TEST_SUITE_P(Each, FieldSetTest,
                          ::testing::Values(SetCase{"BoolFromBool", "armed", Value(true), true, Value(true)},
                                            SetCase{"BoolFromInt", "armed", Value(1), true, Value(true)},
                                            SetCase{"BoolFromString", "armed", Value("yes"), false, Value(false)},
@@ -175,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Scalars, FieldSetTest,
                                            SetCase{"FloatFromNone", "speed", Value(), false, Value(1.5f)},
                                            SetCase{"StringFromString", "label", Value("tractor"), true,
                                                    Value("tractor")},
-                                           SetCase{"StringFromInt", "label", Value(5), false, Value("gadget")}),
+                                           SetCase{"StringFromInt", "label", Value(5), false, Value("gadget")},
+                                           SetCase{"EnumFromInt", "mode", Value(2), true, Value(2)},
+                                           SetCase{"EnumFromString", "mode", Value("On"), false, Value(0)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryTest, ObjectFieldsTakeObjectsComponentsOrNone) {

@@ -60,7 +60,7 @@ struct WaitCase {
 class WaitTest : public EngineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 // The wait starts inside Update of frame 1, the way game code starts them.
-TEST_P(WaitTest, ResumesOnTime) {
+TEST_P(WaitTest, OnTime) {
   const WaitCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"NextFramePaused", [] { return NextFrame(); }, 0.f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RoutineTest, WaitStartedBeforeAnyFrameCountsFromTimeZero) {
+TEST_F(RoutineTest, WaitBeforeAnyFrameCountsFromTimeZero) {
   Recorder* r = MakeRecorder("r");
   std::vector<uint64_t> resumed;
   r->StartCoroutine(ResumeAndRecord(WaitForSeconds(0.5), &resumed));
@@ -184,7 +184,7 @@ struct EndCase {
 
 class RoutineEndTest : public EngineTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(RoutineEndTest, EndsOrGoesOn) {
+TEST_P(RoutineEndTest, Outcome) {
   const EndCase& c = GetParam();
   GameObject* parent = engine.CreateObject("parent");
   Recorder* r = MakeRecorder("r", parent);
@@ -276,7 +276,7 @@ TEST_F(RoutineTest, DeactivatingItsObjectStopsAtTheNextWait) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, RoutineThatDeactivatesItsObjectLaterStopsToo) {
+TEST_F(RoutineTest, DeactivatingItsObjectLaterStopsIt) {
   Recorder* r = MakeRecorder("r");
   auto later = [](Component* self, Journal* j) -> Routine {
     co_await WaitForSeconds(0.1);
@@ -365,7 +365,7 @@ TEST_F(RoutineTest, FirstStepExceptionStaysInStartCoroutine) {
   EXPECT_EQ(engine.routines().count(), 0u);
 }
 
-TEST_F(RoutineTest, ThrowingConditionIsLoggedAndEndsTheRoutine) {
+TEST_F(RoutineTest, ThrowingConditionLoggedEndsTheRoutine) {
   Recorder* r = MakeRecorder("r");
   auto routine = [](Journal* j) -> Routine {
     co_await WaitUntil([]() -> bool { throw NullReference("NullReferenceException: no lamp"); });

@@ -106,7 +106,7 @@ TEST_F(SceneEventTest, DestroyedTargetIsSkippedWithAWarning) {
   EXPECT_EQ(LogCount(LogLevel::Warning, "Scene event call 'SetActive' skipped"), 1);
 }
 
-TEST_F(SceneEventTest, FailingCallsAreLoggedAndTheRestStillRun) {
+TEST_F(SceneEventTest, FailingCallsLoggedTheRestStillRun) {
   Lamp* a = MakeLamp("a");
   SceneEvent ev;
   ev.Add(a, "Break")

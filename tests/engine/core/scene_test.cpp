@@ -65,7 +65,7 @@ struct LoadCase {
 
 class SceneLoadTest : public SceneTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(SceneLoadTest, AtTheEndOfTheFrame) {
+TEST_P(SceneLoadTest, AtFrameEnd) {
   const LoadCase& c = GetParam();
   LoadNow("Splash");
   Recorder* old = engine.FindByPath("SplashRoot")->GetComponent<Recorder>();
@@ -155,7 +155,7 @@ TEST_F(SceneTest, SurvivorsKeepTheirTreeAndTheirRoutines) {
   EXPECT_EQ(ticks, 2);
 }
 
-TEST_F(SceneTest, DontDestroyOnLoadOfAChildIsRefusedWithAWarning) {
+TEST_F(SceneTest, DontDestroyOnLoadOfAChildIsRefused) {
   LoadNow("Splash");
   GameObject* parent = engine.CreateObject("Parent");
   GameObject* child = engine.CreateObject("Child", parent);

@@ -86,7 +86,7 @@ class Destroyer : public Component {
   }
 };
 
-TEST_F(ScriptAccess, PendingDestroysRunAtOnceOnlyBetweenFrames) {
+TEST_F(ScriptAccess, PendingDestroysRunOnlyBetweenFrames) {
   GameObject* go = engine.CreateObject("Doomed");
   Ref<GameObject> ref(go);
   engine.Destroy(go);

@@ -48,7 +48,7 @@ struct DeltaCase {
 
 class DeltaTimeTest : public EngineTest, public ::testing::WithParamInterface<DeltaCase> {};
 
-TEST_P(DeltaTimeTest, ScaledIsClamped) {
+TEST_P(DeltaTimeTest, Clamped) {
   const DeltaCase& c = GetParam();
   engine.SetTimeScale(c.scale);
   Recorder* r = MakeRecorder("r");
@@ -64,7 +64,7 @@ TEST_P(DeltaTimeTest, ScaledIsClamped) {
   EXPECT_NEAR(Time::unscaledTime(), c.unscaled, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, DeltaTimeTest,
+INSTANTIATE_TEST_SUITE_P(Dt, DeltaTimeTest,
                          ::testing::Values(DeltaCase{"Normal", 1.0 / 60, 1.f, 1.f / 60, 1.f / 60},
                                            DeltaCase{"Half", 1.0 / 60, 0.5f, 1.f / 120, 1.f / 60},
                                            DeltaCase{"Paused", 1.0 / 60, 0.f, 0.f, 1.f / 60},
@@ -116,7 +116,7 @@ struct ScaleCase {
 
 class SetTimeScaleTest : public EngineTest, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(SetTimeScaleTest, FiniteNonNegative) {
+TEST_P(SetTimeScaleTest, NonNegative) {
   const ScaleCase& c = GetParam();
   Time::SetTimeScale(0.75f);
   log::Clear();
@@ -130,7 +130,7 @@ TEST_P(SetTimeScaleTest, FiniteNonNegative) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SetTimeScaleTest,
+INSTANTIATE_TEST_SUITE_P(Set, SetTimeScaleTest,
                          ::testing::Values(ScaleCase{"Zero", 0.f, true}, ScaleCase{"Half", 0.5f, true},
                                            ScaleCase{"Four", 4.f, true}, ScaleCase{"MinusOne", -1.f, false},
                                            ScaleCase{"JustBelowZero", -1e-4f, false},

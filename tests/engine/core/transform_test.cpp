@@ -64,7 +64,7 @@ TEST_F(TransformTest, ScaleAppliesBeforeRotation) {
   EXPECT_TRUE(Near(c->transform().position(), {-3, 0, 0}));
 }
 
-TEST_F(TransformTest, SettingWorldValuesUnderAParentLandsThere) {
+TEST_F(TransformTest, WorldValuesUnderAParentLandThere) {
   GameObject* p = Make("p", nullptr, {5, -1, 2}, {30, 60, 10}, {2, 2, 2});
   GameObject* c = Make("c", p, {1, 1, 1}, {0, 0, 0}, {1, 1, 1});
   c->transform().SetPosition({7, 8, 9});
@@ -136,7 +136,7 @@ std::vector<std::string> ChildNames(const GameObject* g) {
   return out;
 }
 
-TEST_P(SiblingIndexTest, MovesKeepsOrder) {
+TEST_P(SiblingIndexTest, KeepsOrder) {
   const SiblingCase& c = GetParam();
   GameObject* root = engine.CreateObject("root");
   for (const char* n : {"a", "b", "c"}) engine.CreateObject(n, root);
@@ -199,7 +199,7 @@ struct EulerCase {
 
 class EulerRoundTripTest : public ::testing::TestWithParam<EulerCase> {};
 
-TEST_P(EulerRoundTripTest, ReadsBackAngles) {
+TEST_P(EulerRoundTripTest, ReadsBack) {
   const EulerCase& c = GetParam();
   const Quat q = QuatFromEuler(c.in);
   const Vec3 back = EulerFromQuat(q);
@@ -233,7 +233,7 @@ struct AxisCase {
 class EulerOrderTest : public ::testing::TestWithParam<AxisCase> {};
 
 // Each case tells a Z-X-Y order apart from the other orders.
-TEST_P(EulerOrderTest, AppliesZThenXThenY) {
+TEST_P(EulerOrderTest, ZThenXThenY) {
   const AxisCase& c = GetParam();
   EXPECT_TRUE(Near(QuatFromEuler(c.euler) * c.local, c.world));
 }

@@ -101,7 +101,7 @@ struct ForceCase {
 
 class PhysicsForceModes : public ::testing::TestWithParam<ForceCase> {};
 
-TEST_P(PhysicsForceModes, ChangeMatchesMode) {
+TEST_P(PhysicsForceModes, MatchesMode) {
   const ForceCase c = GetParam();
   WorldSettings zeroG;
   zeroG.gravity = glm::vec3(0.0f);
@@ -272,7 +272,7 @@ TEST(PhysicsBodies, RestingBodiesSleepUnlessToldNeverTo) {
   EXPECT_GT(s.world.GetPose(sleepy).position.y, 0.5f);
 }
 
-TEST(PhysicsBodies, MassZeroIsStaticAndMassChangesKeepMotion) {
+TEST(PhysicsBodies, MassZeroStaticMassChangesKeepMotion) {
   TestScene s;
   const BodyId body = s.AddBox({0.0f, 5.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 2.0f);
   s.Run(10);

@@ -30,7 +30,7 @@ struct AxisCase {
 class JointAxes : public ::testing::TestWithParam<AxisCase> {};
 
 // A body held to the world by a joint at its centre, kicked along one axis.
-TEST_P(JointAxes, MotionFollowsTheAxis) {
+TEST_P(JointAxes, FollowsAxis) {
   const AxisCase c = GetParam();
   WorldSettings noGravity;
   noGravity.gravity = glm::vec3(0.0f);
@@ -73,7 +73,7 @@ TEST_P(JointAxes, MotionFollowsTheAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, JointAxes,
+    By, JointAxes,
     ::testing::Values(
         AxisCase{"LinearLocked", 1, {AxisMotion::Locked}, 1.0f, -0.02f, 0.02f},
         AxisCase{"LinearFree", 1, {AxisMotion::Free}, 1.0f, 0.95f, 1.05f},

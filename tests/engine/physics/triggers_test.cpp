@@ -48,13 +48,13 @@ class TriggerZone : public ::testing::Test {
   BodyId zone, crate;
 };
 
-TEST_F(TriggerZone, BodyPushedThroughGivesOneEnterStaysOneExit) {
+TEST_F(TriggerZone, PushedThroughOneEnterStaysOneExit) {
   scene->Run(200);
   ExpectOneVisit(History(), 70, 78);
   EXPECT_EQ(scene->TriggerEvents(ContactPhase::Enter), 1) << "no other pairs";
 }
 
-TEST_F(TriggerZone, KinematicBodyDrivenThroughGivesTheSameVisit) {
+TEST_F(TriggerZone, KinematicDrivenThroughSameVisit) {
   scene->world.SetKinematic(crate, true);
   for (int i = 1; i <= 200; ++i) {
     scene->world.MoveKinematic(crate, {{-3.0f + 0.04f * static_cast<float>(i), 1.0f, 0.0f}, {}});
@@ -85,7 +85,7 @@ class TriggerEnds : public TriggerZone, public ::testing::WithParamInterface<End
 
 // Whatever takes a collider out while it overlaps, its pair exits on the
 // next step, once, with the userData it had.
-TEST_P(TriggerEnds, OneExitNextStep) {
+TEST_P(TriggerEnds, OneExit) {
   scene->Run(60);  // well inside
   ASSERT_EQ(History().phases.back(), ContactPhase::Stay);
   const TriggerEvent inside = scene->triggers.back();
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TriggerZone, ReEnablingWhileInsideEntersAgainAfterTheExit) {
+TEST_F(TriggerZone, ReEnabledInsideEntersAgainAfterExit) {
   scene->Run(60);
   const ColliderId c = scene->triggers.back().other;
   scene->world.SetColliderEnabled(c, false);
@@ -288,7 +288,7 @@ TEST(Collisions, LandingGivesOneEnterWithTheImpactVelocity) {
   EXPECT_EQ(s.collisions.size(), 2u);
 }
 
-TEST(Collisions, TriggersAndKinematicStaticPairsNeverCollide) {
+TEST(Collisions, TriggersKinematicStaticPairsNeverCollide) {
   TestScene s;
   s.AddGround();
   s.AddBox({0.0f, 3.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0.0f, kZone, true);

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, EngineGears,
                            return "Kmh" + std::to_string(static_cast<int>(info.param.speedKmh));
                          });
 
-TEST(VehicleEngine, ForceFadesAtTopSpeedBrakeWinsOverThrottle) {
+TEST(VehicleEngine, ForceFadesAtTopSpeedBrakeBeatsThrottle) {
   VehicleEngine engine;
   VehicleTuning t;
   VehicleInputs in;
@@ -80,7 +80,7 @@ TEST(VehicleEngine, ForceFadesAtTopSpeedBrakeWinsOverThrottle) {
   EXPECT_NEAR(Settle(strong, in, t, 1.0f).driveForce, 2.0f * low, 1.0f);
 }
 
-TEST(VehicleEngine, SteeringTurnsAtTheSteerSpeedUpToTheMaximum) {
+TEST(VehicleEngine, SteeringTurnsAtSteerSpeedToTheMaximum) {
   VehicleEngine engine;
   VehicleTuning t;
   t.maxSteerAngle = 0.5f;

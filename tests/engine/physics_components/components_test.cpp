@@ -92,7 +92,7 @@ TEST_F(PhysicsComponents, BodyThroughTriggerEntersStaysLeaves) {
   EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
 }
 
-TEST_F(PhysicsComponents, DisabledColliderInsideTellsBothItLeft) {
+TEST_F(PhysicsComponents, DisabledInsideTellsBothItLeft) {
   GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -111,7 +111,7 @@ TEST_F(PhysicsComponents, DisabledColliderInsideTellsBothItLeft) {
   EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
 }
 
-TEST_F(PhysicsComponents, InactiveHearsNothingOtherSideHearsExit) {
+TEST_F(PhysicsComponents, InactiveHearsNothingOtherHearsExit) {
   Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(3);
@@ -170,7 +170,7 @@ TEST_F(PhysicsComponents, ConstraintsFreezeOnlyTheNamedAxes) {
   }
 }
 
-TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeTheNextStep) {
+TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeNextStep) {
   GameObject* zone = Trigger(Vec3(50.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
   GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
   Steps(2);
@@ -214,6 +214,53 @@ TEST_F(PhysicsComponents, JointTowsAndUnhookingLeavesItBehind) {
   // Unhooked, the cart only coasts on its own and falls behind.
   EXPECT_GT(glm::length(cart->transform().position() - car->transform().position()), 6.f);
   EXPECT_LT(cart->GetComponent<Rigidbody>()->velocity().z, 0.5f * car->GetComponent<Rigidbody>()->velocity().z);
+}
+
+TEST_F(PhysicsComponents, LateBodyTakesOverStaticColliders) {
+  // A prop standing on its own static colliders (one on a child) that gets a
+  // body at run time moves with all of it: nothing is left standing behind.
+  GameObject* prop = nullptr;
+  {
+    auto scope = engine.Build();
+    prop = engine.CreateObject("Prop");
+    prop->transform().SetPosition(Vec3(0.f, 0.5f, 0.f));
+    prop->AddComponent<BoxCollider>();
+    GameObject* lid = engine.CreateObject("Lid", prop);
+    lid->transform().SetLocalPosition(Vec3(0.f, 0.6f, 0.f));
+    lid->AddComponent<BoxCollider>()->size = Vec3(1.f, 0.2f, 1.f);
+  }
+  Steps(2);
+  auto* rb = prop->AddComponent<Rigidbody>();
+  rb->AddForce(Vec3(0.f, 0.f, 6.f), ForceMode::VelocityChange);
+  Steps(20);
+  EXPECT_GT(prop->transform().position().z, 1.5f);
+  for (Collider* c : prop->GetComponentsInChildren<Collider>()) EXPECT_EQ(c->attachedRigidbody(), rb) << c->name();
+  // Nothing static is left where the prop stood: a ray down the old spot reaches the ground.
+  const auto hit = PhysicsSystem::Of(engine).world().Raycast(Vec3(0.f, 3.f, 0.f), Vec3(0.f, -1.f, 0.f), 5.f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 0.f, 1e-3f);
+}
+
+TEST_F(PhysicsComponents, MeshPropMadeConvexThenGivenABody) {
+  // A static triangle mesh made convex, then given a body, moves as a hull
+  // with no complaint about a dynamic triangle mesh.
+  GameObject* cone = nullptr;
+  MeshCollider* mc = nullptr;
+  {
+    auto scope = engine.Build();
+    cone = engine.CreateObject("Cone");
+    cone->transform().SetPosition(Vec3(0.f, 0.5f, 0.f));
+    mc = cone->AddComponent<MeshCollider>();
+    mc->vertices = {Vec3(-0.5f, 0.f, -0.5f), Vec3(0.5f, 0.f, -0.5f), Vec3(0.f, 0.f, 0.5f), Vec3(0.f, 1.f, 0.f)};
+    mc->indices = {0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0};
+  }
+  Steps(2);
+  log::Clear();
+  mc->SetConvex(true);
+  cone->AddComponent<Rigidbody>()->AddForce(Vec3(4.f, 0.f, 0.f), ForceMode::VelocityChange);
+  Steps(20);
+  EXPECT_GT(cone->transform().position().x, 0.8f);
+  for (const LogLine& l : log::Lines()) EXPECT_EQ(l.text.find("triangle mesh"), std::string::npos) << l.text;
 }
 
 }  // namespace

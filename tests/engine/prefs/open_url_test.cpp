@@ -94,7 +94,7 @@ TEST_F(OpenUrlTest, OnlyPlainHttpAddressesAreOpenable) {
   }
 }
 
-TEST_F(OpenUrlTest, RefusalIsLoggedWithoutRawControlCharacters) {
+TEST_F(OpenUrlTest, RefusalLoggedWithoutControlCharacters) {
   EXPECT_FALSE(OpenUrl("http://a/\nFAKE LOG LINE\x1b[0m", ""));
   ASSERT_EQ(log::Lines().size(), 1u);
   const LogLine& line = log::Lines().back();

@@ -101,7 +101,7 @@ TEST(PrefFormatDecode, TableOfSmallInputs) {
   }
 }
 
-TEST(PrefFormatDecode, ManyBadEntriesCountedFirstFewDescribed) {
+TEST(PrefFormatDecode, BadEntriesCountedFirstFewDescribed) {
   std::string entries = "\"keep\": {\"int\": 1}";
   for (int i = 0; i < 500; ++i) entries += Cat(", \"bad", i, "\": {\"int\": \"x\"}");
   std::string why;
@@ -113,7 +113,7 @@ TEST(PrefFormatDecode, ManyBadEntriesCountedFirstFewDescribed) {
   EXPECT_EQ(dropped.reasons.size(), Dropped::kListed);
 }
 
-TEST(PrefFormatDecode, WithoutAReportBadEntriesAreStillLeftOut) {
+TEST(PrefFormatDecode, NoReportBadEntriesStillLeftOut) {
   std::string why;
   const std::optional<PrefMap> decoded = Decode(Document("\"a\": {\"int\": 1}, \"b\": {\"int\": 1e3}"), &why);
   ASSERT_TRUE(decoded);

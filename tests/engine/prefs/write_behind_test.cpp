@@ -79,7 +79,7 @@ class WriteBehindTest : public ::testing::Test {
   fs::path file = dir / "prefs.json";
 };
 
-TEST_F(WriteBehindTest, ChangeReachesTheFileWhenHalfASecondOld) {
+TEST_F(WriteBehindTest, ChangeReachesFileHalfASecondLater) {
   PrefStore store(file);
   store.EnableWriteBehind();
   store.Update(10.0);
@@ -125,7 +125,7 @@ TEST_F(WriteBehindTest, NothingChangedNothingWritten) {
   EXPECT_EQ(store.writesStarted(), 1u);
 }
 
-TEST_F(WriteBehindTest, ChangeDuringAWriteWaitsForItThenGoesNext) {
+TEST_F(WriteBehindTest, ChangeDuringAWriteGoesNext) {
   Gate gate;
   PrefStore store(file);
   store.SetBeforeBackgroundWriteForTest(gate.Hook());
@@ -182,7 +182,7 @@ TEST_F(WriteBehindTest, ExplicitCallsWaitForTheWriteInFlight) {
   }
 }
 
-TEST_F(WriteBehindTest, SaveAfterABackgroundWriteWritesTheRest) {
+TEST_F(WriteBehindTest, SaveAfterBackgroundWriteWritesRest) {
   PrefStore store(file);
   store.EnableWriteBehind();
   store.SetInt("coin", 1);
@@ -198,7 +198,7 @@ TEST_F(WriteBehindTest, SaveAfterABackgroundWriteWritesTheRest) {
   EXPECT_EQ(OnDisk("coin"), PrefValue(int32_t{2}));
 }
 
-TEST_F(WriteBehindTest, DestroyedStoreFinishesTheWriteInFlight) {
+TEST_F(WriteBehindTest, DestroyedStoreFinishesItsWrite) {
   Gate gate;
   {
     PrefStore store(file);
@@ -211,7 +211,7 @@ TEST_F(WriteBehindTest, DestroyedStoreFinishesTheWriteInFlight) {
   EXPECT_EQ(OnDisk("coin"), PrefValue(int32_t{3}));
 }
 
-TEST_F(WriteBehindTest, FailingFolderLoggedOnceRetriedRecovers) {
+TEST_F(WriteBehindTest, FailingFolderLoggedOnceRecovers) {
   WriteBytes(dir / "blocker", "a plain file where the folder should be");
   const fs::path blocked = dir / "blocker" / "prefs.json";
   PrefStore store(blocked);
@@ -256,7 +256,7 @@ TEST_F(WriteBehindTest, FailedSaveIsAProblemUntilAWriteWorks) {
   EXPECT_FALSE(store.writeProblem().has_value());
 }
 
-TEST_F(WriteBehindTest, StoreWithoutWriteBehindWritesOnlyOnSave) {
+TEST_F(WriteBehindTest, WithoutWriteBehindWritesOnSave) {
   PrefStore store(file);
   store.SetInt("coin", 1);
   for (double t = 0; t < 3; t += 0.1) store.Update(t);

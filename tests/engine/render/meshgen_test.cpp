@@ -94,12 +94,12 @@ TEST_P(ShapeTest, IsDeterministic) {
   EXPECT_EQ(a.indices, b.indices);
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshgen, ShapeTest, ::testing::ValuesIn(Shapes()),
+INSTANTIATE_TEST_SUITE_P(Mesh, ShapeTest, ::testing::ValuesIn(Shapes()),
                          [](const auto& info) { return info.param.name; });
 
 class ClosedShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(ClosedShapeTest, WatertightOutward) {
+TEST_P(ClosedShapeTest, Watertight) {
   const MeshData mesh = GetParam().make();
   EXPECT_EQ(ClosednessErrors(mesh), "");
   EXPECT_GT(SignedVolume(mesh), 0.0);
@@ -113,7 +113,7 @@ std::vector<ShapeCase> ClosedShapes() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Meshgen, ClosedShapeTest, ::testing::ValuesIn(ClosedShapes()),
+INSTANTIATE_TEST_SUITE_P(Mesh, ClosedShapeTest, ::testing::ValuesIn(ClosedShapes()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(MeshgenVolume, MatchesTheSolidItApproximates) {
@@ -272,7 +272,7 @@ void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 
-TEST_P(BadInputTest, LogsAndBuilds) {
+TEST_P(BadInputTest, Builds) {
   log::Clear();
   const LogLevel saved = log::StderrLevel();
   log::SetStderrLevel(LogLevel::Off);
@@ -284,7 +284,7 @@ TEST_P(BadInputTest, LogsAndBuilds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Meshgen, BadInputTest,
+    Mesh, BadInputTest,
     ::testing::Values(
         BadInputCase{"NegativeBox", [] { return Box({-1, 1, 1}); }, "box width"},
         BadInputCase{"NanBox", [] { return Box({1, kNan, 1}); }, "box height"},

@@ -29,7 +29,7 @@ TEST(EaseTest, CurvesGoZeroToOneInOutQuadSymmetric) {
   EXPECT_LT(Evaluate(Ease::InOutQuad, 0.1f), 0.1f) << "slow start";
 }
 
-TEST_F(TweenTest, MoveReachesTargetAfterDurationAndCallsBackOnce) {
+TEST_F(TweenTest, MoveReachesTargetAndCallsBackOnce) {
   int done = 0;
   tweens.Move(go, Vec3(6, 0, 0), 1.f, {Ease::Linear, false, false, [&] { ++done; }});
   Frames(30);
@@ -43,7 +43,7 @@ TEST_F(TweenTest, MoveReachesTargetAfterDurationAndCallsBackOnce) {
   EXPECT_EQ(tweens.count(), 0u);
 }
 
-TEST_F(TweenTest, ScaledTweensStopWhilePausedUnscaledOnesRunOn) {
+TEST_F(TweenTest, ScaledStopWhilePausedUnscaledRunOn) {
   GameObject* other = engine.CreateObject("other");
   tweens.Move(go, Vec3(1, 0, 0), 1.f);
   tweens.Move(other, Vec3(1, 0, 0), 1.f, {Ease::Linear, true, false, {}});
@@ -53,7 +53,7 @@ TEST_F(TweenTest, ScaledTweensStopWhilePausedUnscaledOnesRunOn) {
   EXPECT_GT(other->transform().position().x, 0.4f);
 }
 
-TEST_F(TweenTest, KillStopsWithoutCallbackUnlessAskedToComplete) {
+TEST_F(TweenTest, KillStopsWithoutCallbackUnlessComplete) {
   int done = 0;
   tweens.Move(go, Vec3(0, 0, 10), 1.f, {Ease::Linear, false, false, [&] { ++done; }});
   Frames(10);

@@ -133,7 +133,7 @@ TEST_F(LayoutTest, OnlyActiveObjectsOnEnabledCanvasesLaidOut) {
   EXPECT_THAT(Order(), ElementsAre("Canvas"));
 }
 
-TEST_F(LayoutTest, ACanvasBelowAWorldObjectStillCoversTheWindow) {
+TEST_F(LayoutTest, CanvasBelowAWorldObjectCoversTheWindow) {
   GameObject* world = engine.CreateObject("Tractor");
   Canvas* hud = MakeCanvas(engine, "Hud", 0, world);
   hud->gameObject()->AddComponent<UIRect>()->Place({0, 0}, {10, 10});  // ignored on a root canvas

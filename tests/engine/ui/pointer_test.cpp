@@ -129,7 +129,7 @@ TEST_F(PointerTest, ASliderFollowsThePointer) {
   EXPECT_FLOAT_EQ(s->value(), 1.f);
 }
 
-TEST_F(PointerTest, ADragInAScrollViewScrollsInsteadOfClicking) {
+TEST_F(PointerTest, DragInAScrollViewScrollsNotClicks) {
   ScrollView* sv = MakeScrollView(canvas, "List", Placement::Centered({400, 300}), {400, 900});  // y 210..510
   Button* row = MakeButton(sv->content.get(), "Row", Placement::At({0, 0}, {400, 100}, {0, 150}, {0, 0}));
   int clicks = 0;
@@ -198,6 +198,44 @@ TEST_F(PointerTest, APointerHandlerHearsItsWholePress) {
   EXPECT_FALSE(ui.IsPointerOverUi());
   ui.PointerDown({200, 360}, 3);
   EXPECT_TRUE(ui.IsPointerOverUi(3));
+}
+
+// The primary pointer as a polling widget (a colour picker) reads it: the first
+// pointer down while none is, with press and release edges that last until the
+// UI's module update at the end of the frame.
+TEST_F(PointerTest, PrimaryPointerHasFrameEdges) {
+  const auto& p = ui.primaryPointer();
+  EXPECT_FALSE(p.held);
+  ui.PointerDown({100, 100}, 3);
+  EXPECT_TRUE(p.held);
+  EXPECT_TRUE(p.pressedThisFrame);
+  EXPECT_EQ(p.position, Vec2(100, 100));
+  Frames(1);
+  EXPECT_TRUE(p.held);
+  EXPECT_FALSE(p.pressedThisFrame);
+  ui.PointerDown({900, 500}, 4);  // a second finger is not the primary one
+  ui.PointerMove({920, 520}, 4);
+  EXPECT_FALSE(p.pressedThisFrame);
+  EXPECT_EQ(p.position, Vec2(100, 100));
+  ui.PointerMove({140, 120}, 3);
+  EXPECT_EQ(p.position, Vec2(140, 120));
+  ui.PointerUp({150, 130}, 3);
+  EXPECT_FALSE(p.held);
+  EXPECT_TRUE(p.releasedThisFrame);
+  EXPECT_EQ(p.position, Vec2(150, 130));
+  Frames(1);
+  EXPECT_FALSE(p.releasedThisFrame);
+  ui.PointerUp({920, 520}, 4);
+  EXPECT_FALSE(p.releasedThisFrame);
+  // A tap between two frames shows both edges; a cancel releases too.
+  ui.PointerDown({10, 10});
+  ui.PointerUp({10, 10});
+  EXPECT_TRUE(p.pressedThisFrame && p.releasedThisFrame && !p.held);
+  Frames(1);
+  ui.PointerDown({10, 10});
+  ui.CancelAllPointers();
+  EXPECT_TRUE(p.releasedThisFrame);
+  EXPECT_FALSE(p.held);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(VisibleWidgetsTest, AButtonShowsItsStateOnEveryPart) {
   EXPECT_NEAR(Of(all, face)->color.a, 0.5f, 1e-6);
 }
 
-TEST_F(VisibleWidgetsTest, AnInputFieldShowsItsTextOrPlaceholder) {
+TEST_F(VisibleWidgetsTest, InputFieldShowsTextOrPlaceholder) {
   InputField* f = MakeInputField(canvas, "Name", Placement::Centered({400, 80}), "Your name");
   auto all = All();
   const VisibleWidget* v = Of(all, f);

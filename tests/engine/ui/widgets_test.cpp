@@ -13,7 +13,7 @@ class WidgetsTest : public UiTest {};
 
 // --- Registry ----------------------------------------------------------------------
 
-TEST_F(WidgetsTest, WidgetFieldsAndOperationsAreRegisteredByName) {
+TEST_F(WidgetsTest, FieldsAndOperationsRegisteredByName) {
   struct Case {
     const char* type;
     const char* name;
@@ -276,7 +276,7 @@ TEST_F(WidgetsTest, TypingAppendsDeletesAndNotifiesChanges) {
   EXPECT_THAT(journal, ElementsAre("text abcd", "text abc", "text abc\xC3\xB6", "text abc"));
 }
 
-TEST_F(WidgetsTest, SubmitSendsTheTextUnlessTheFieldIsOutOfReach) {
+TEST_F(WidgetsTest, SubmitSendsTextUnlessOutOfReach) {
   Probe* p = AddProbe();
   InputField* f = MakeInputField(canvas, "Name", Placement::Centered({400, 80}));
   f->onSubmit.AddListener(p, "OnText");

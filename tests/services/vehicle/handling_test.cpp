@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Steer, FullBraking, ::testing::Values(0.f, 0.3f),
 // would in play: a little, and well out after a full-lock turn.
 class Reversing : public Handling, public ::testing::WithParamInterface<float> {};
 
-TEST_P(Reversing, TwentyMetresUnfolded) {
+TEST_P(Reversing, TwentyMetres) {
   Use(Rig::TractorAndTrolley, eng::Vec3(130.f, 0.f, -60.f));
   for (int i = 0; i < 60 * 4; ++i) {
     Hold(6.f, i < 60 * 2 ? GetParam() : 0.f);
@@ -372,7 +372,7 @@ TEST_P(Reversing, TwentyMetresUnfolded) {
   EXPECT_EQ(f.minWheelsDown, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, Reversing, ::testing::Values(0.5f, 1.f),
+INSTANTIATE_TEST_SUITE_P(At, Reversing, ::testing::Values(0.5f, 1.f),
                          [](const ::testing::TestParamInfo<float>& info) {
                            return std::string(info.param > 0.9f ? "WellOutOfLine" : "SlightlyOutOfLine");
                          });

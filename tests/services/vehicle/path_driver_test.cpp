@@ -117,7 +117,7 @@ float DistanceToPath(eng::Vec3 p, const std::vector<eng::Vec3>& path) {
 
 class PathDriverOnGround : public test::TestGround, public ::testing::WithParamInterface<GroundPath> {};
 
-TEST_P(PathDriverOnGround, FollowsAndStopsAtEnd) {
+TEST_P(PathDriverOnGround, StopsAtEnd) {
   const GroundPath& c = GetParam();
   if (!c.trolley) {
     trolley->GetComponent<Trailer>()->Detach();
@@ -162,7 +162,7 @@ TEST_P(PathDriverOnGround, FollowsAndStopsAtEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, PathDriverOnGround,
+    Go, PathDriverOnGround,
     ::testing::Values(GroundPath{"Straight", {{0, 0, 0}, {0, 0, 50}}, 30.f, 0.f, 1.f, 20.0, true},
                       GroundPath{"SlowLeg", {{0, 0, 0}, {0, 0, 15}, {0, 0, 35}, {0, 0, 50}}, 30.f, 8.f, 1.f, 30.0, true},
                       GroundPath{"RightAngle", {{0, 0, 0}, {0, 0, 30}, {30, 0, 30}}, 25.f, 0.f, 3.5f, 25.0, false},
