@@ -28,6 +28,7 @@
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_event.h"
 #include "game/foundation/pref_keys.h"
 #include "services/vehicle/car_controller.h"
 #include "services/vehicle/driving_input.h"
@@ -88,8 +89,14 @@ Run Play(const Scene& scene, double seconds) {
   auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
   app::SetUpGame(*engine, opt);
   engine->prefs().SetInt(game::keys::kSceneValue, scene.sceneValue);
+  engine->prefs().SetInt("Tutorial", 1);  // played before: no first-play tutorial
   if (!engine->scenes().Load(scene.name)) return out;
   for (int i = 0; i < 120; ++i) engine->Frame(kFrame);  // the level shown, the start-up routines done
+  // A timed level's vehicle waits until its objective card is closed. (The open world
+  // starts on foot: there the farmer walks with the same inputs.)
+  for (eng::Component* gm : engine->FindComponentsByTypeName("GameManager", false)) {
+    eng::CallOperation(gm, "ObjectiveClose", eng::Value(), nullptr);
+  }
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
   in.throttle = 1.f;
   in.steer = 0.1f;
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
     // steady frame allocates nothing.
     Bench(base + ".allocating_frames", 100.0 * median.allocatingFrames, "%");
     Bench(base + ".speed_at_end", median.speedKmh, "km/h");
-    if (!median.driving) std::printf("NOTE %s: the vehicle was not driving at the end\n", scene.name);
+    if (!median.driving) std::printf("NOTE %s: no vehicle was driving at the end\n", scene.name);
   }
   return 0;
 }
