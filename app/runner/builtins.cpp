@@ -198,6 +198,36 @@ void ScriptRunner::AddBuiltins() {
     return CommandResult::Ok();
   });
 
+  // wait until active|inactive PATH [MAX_SECONDS]: frame by frame, for what the
+  // game shows after a delay of its own (a card that types in, a panel on a timer).
+  AddCommand("wait until", [](ScriptContext& ctx) {
+    if (auto u = NeedWords(ctx, 4, "wait until active|inactive PATH [MAX_SECONDS]"); !u.ok) return u;
+    const std::string& state = ctx.words[2];
+    if (state != "active" && state != "inactive") {
+      return CommandResult::Fail(Cat("wait until: '", state, "' is neither active nor inactive"));
+    }
+    const bool wantActive = state == "active";
+    int budget = 30 * 60;
+    if (ctx.words.size() >= 5) {
+      std::string error;
+      auto frames = ctx.runner.ParseSecondsAsFrames(ctx.words[4], &error);
+      if (!frames) return CommandResult::Fail(Cat("seconds: ", error));
+      budget = static_cast<int>(std::min<int64_t>(*frames, 1 << 30));
+    }
+    for (int i = 0;; ++i) {
+      std::string error;
+      eng::GameObject* go = ctx.runner.ResolvePath(ctx.words[3], &error);
+      // A missing object counts as inactive: it may come with a later scene.
+      const bool active = go && go->activeInHierarchy();
+      if (active == wantActive) return CommandResult::Ok();
+      if (i >= budget) {
+        return CommandResult::Fail(Cat(ctx.words[3], " is still ", active ? "active" : "inactive", " after ",
+                                       budget / 60.0, " s", go ? "" : Cat(" (", error, ")")));
+      }
+      ctx.runner.StepFrames(1);
+    }
+  });
+
   // frames N [DT]: N frames of 1/60 s, or of DT seconds each (a long frame is
   // a hitch: the engine clamps the scaled time of one frame to its maximum step).
   AddCommand("frames", [](ScriptContext& ctx) {

@@ -18,7 +18,7 @@ namespace {
 const char* const kLaterCommands[] = {"ads", "screenshot"};
 
 // Commands whose second word picks a variant ("expect text", "set pref", "write hex").
-const char* const kTwoWordCommands[] = {"expect", "set", "app", "ads", "write"};
+const char* const kTwoWordCommands[] = {"expect", "set", "app", "ads", "write", "wait"};
 
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();

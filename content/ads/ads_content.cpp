@@ -9,6 +9,7 @@
 #include "game/ads/timer_ad_forced_ad.h"
 #include "game/ads/timer_checker.h"
 #include "game/level/game_manager.h"
+#include "game/ui/timed_panels.h"
 
 namespace content {
 namespace {
@@ -59,6 +60,8 @@ void BuildAdService(eng::Engine& engine) {
                "No video is ready right now. Please try again in a moment.", ui::BodyText(30.f));
   ui::Button* ok = ui::MakeButton(noAd.body, "Ok", Placement::At({0.5f, 1.f}, {240.f, 90.f}, {0.f, -10.f}, {0.5f, 1.f}), {"OK"});
   ok->onClick.Add(noAd.root, "SetActive", eng::Value(false));
+  // A notice: it also goes away by itself.
+  noAd.root->AddComponent<game::DisablePanel>()->disableTime = 3.f;
   noAd.root->SetActive(false);
   ads->noAd = noAd.root;
 

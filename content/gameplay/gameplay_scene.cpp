@@ -98,6 +98,8 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   follow->autoFocus = true;
   // High enough to see the tractor over its load.
   follow->height = 5.f;
+  // The camera frames the tractor with its trolley by itself.
+  AddDrivingBehaviour(c.tractor, follow, kTractorFraming);
 
   eng::GameObject* winCut = engine.CreateObject("WinCutScene", c.tractor.root);
   winCut->transform().SetLocalPosition(eng::Vec3(0.f, 3.5f, 0.f));

@@ -4,6 +4,8 @@
 
 #include "engine/ui/ui_builder.h"
 #include "game/level/game_manager.h"
+#include "game/pickups/coin_collect_animation.h"
+#include "game/ui/timed_panels.h"
 #include "services/vehicle/mobile_controls.h"
 
 namespace content {
@@ -101,6 +103,7 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                                   Placement::At({0.f, 0.5f}, {48.f, 48.f}, {12.f, 0.f}, {0.f, 0.5f}), style::kGold,
                                   ui::sprites::kCoin);
   icon->raycastTarget = false;
+  u.coinIcon = icon->gameObject();
   ui::TextStyle coinStyle = ui::TitleText(36.f);
   coinStyle.alignment = ui::TextAlign::Right;
   u.coinTexts.push_back(ui::MakeText(coinPill->gameObject(), "CoinText",
@@ -208,8 +211,10 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   ui::Panel win = ui::MakePanel(p, "LevelComplete", "Level Complete",
                                 Placement::At({0.5f, 0.f}, {700.f, 500.f}, {0.f, 14.f}, {0.5f, 0.f}));
   u.levelComplete = win.root;
+  // The stars burst in just after the card.
+  eng::GameObject* stars = ui::MakeRect(win.body, "Stars", Placement::Fill());
   for (int i = 0; i < 3; ++i) {
-    ui::Image* star = ui::MakeImage(win.body, "Star" + std::to_string(i),
+    ui::Image* star = ui::MakeImage(stars, "Star" + std::to_string(i),
                                     Placement::At({0.5f, 0.f}, {i == 1 ? 130.f : 100.f, i == 1 ? 130.f : 100.f},
                                                   {(i - 1) * 140.f, i == 1 ? 0.f : 20.f}, {0.5f, 0.f}),
                                     style::kGold, ui::sprites::kStar);
@@ -217,11 +222,29 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
   }
   ui::MakeText(win.body, "Reward", Placement::At({0.5f, 0.f}, {560.f, 50.f}, {0.f, 150.f}, {0.5f, 0.f}), "+600 coins",
                ui::BodyText(32.f));
+  // The prize flies from the reward line to the coin counter while it counts up.
+  const Placement coinRest = Placement::At({0.5f, 0.f}, {52.f, 52.f}, {-150.f, 175.f});
+  eng::GameObject* burst = ui::MakeRect(win.body, "CoinBurst", Placement::Fill());
+  eng::GameObject* origin = ui::MakeRect(burst, "CoinOrigin", coinRest);
+  auto* flight = burst->AddComponent<game::CoinCollectAnimation>();
+  for (int i = 0; i < 6; ++i) {
+    ui::Image* coin = ui::MakeImage(burst, "Coin" + std::to_string(i), coinRest, style::kGold, ui::sprites::kCoin);
+    coin->raycastTarget = false;
+    coin->gameObject()->SetActive(false);
+    flight->coins.push_back(coin->gameObject());
+  }
+  flight->OrigionPos = origin;
+  flight->TargetPos = u.coinIcon;
   Bound(ui::MakeButton(win.body, "Next", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {150.f, -10.f}, {0.5f, 1.f}), {"Next"}), gm,
         "Next");
   Bound(ui::MakeButton(win.body, "Home", Placement::At({0.5f, 1.f}, {280.f, 96.f}, {-150.f, -10.f}, {0.5f, 1.f}),
                        {"Home", ButtonStyle::Secondary}),
         gm, "Home");
+  auto* starsLater = win.root->AddComponent<game::Delay_Event>();
+  starsLater->DealyEvent.Add(stars, "SetActive", eng::Value(true));
+  auto* winShown = win.root->AddComponent<game::EnableEvent>();
+  winShown->Onstart.Add(stars, "SetActive", eng::Value(false));
+  winShown->Onstart.Add(starsLater, "Call_After_Delay", eng::Value(0.35f));
   win.root->SetActive(false);
 
   ui::Panel fail = ui::MakePanel(p, "LevelFail", "Level Failed",
@@ -235,6 +258,12 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                        {"Home", ButtonStyle::Danger}),
         gm, "Home");
   fail.root->SetActive(false);
+  // A result card closes the side cards (controls, customize, weather).
+  for (eng::GameObject* card : {win.root, fail.root}) {
+    auto* shown = card->GetComponent<game::EnableEvent>();
+    if (!shown) shown = card->AddComponent<game::EnableEvent>();
+    shown->Onstart.Add(gm, "OFF_SideButtons");
+  }
 
   ui::Panel coins = ui::MakePanel(p, "NotEnoughCoins", "Not Enough Coins", Placement::Centered({620.f, 360.f}));
   u.notEnoughCoins = coins.root;
@@ -242,6 +271,8 @@ GameplayUi BuildGameplayUi(eng::Engine& engine, game::GameManager* gm) {
                "Collect more coins in the levels.", ui::BodyText(28.f));
   ui::Button* ok = ui::MakeButton(coins.body, "Ok", Placement::At({0.5f, 1.f}, {240.f, 90.f}, {0.f, -10.f}, {0.5f, 1.f}), {"OK"});
   ok->onClick.Add(coins.root, "SetActive", eng::Value(false));
+  // A notice: it also goes away by itself.
+  coins.root->AddComponent<game::DisablePanel>()->disableTime = 3.f;
   coins.root->SetActive(false);
 
   // Loading: a dark screen with a bar that fills over the 10 s wait.

@@ -22,6 +22,7 @@ struct GameplayUi {
   eng::GameObject* levelBanner = nullptr;
   eng::ui::Text* levelNumber = nullptr;
   std::vector<eng::ui::Text*> coinTexts;
+  eng::GameObject* coinIcon = nullptr;  // the HUD counter's coin, where won coins fly
   eng::GameObject* pausePanel = nullptr;
   eng::GameObject* levelComplete = nullptr;
   eng::GameObject* levelFail = nullptr;

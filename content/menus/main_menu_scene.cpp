@@ -25,6 +25,8 @@
 #include "game/menus/modes_buttons.h"
 #include "game/menus/profile_manager.h"
 #include "game/menus/setting_panel_script.h"
+#include "game/pickups/coin_collect_animation.h"
+#include "game/ui/timed_panels.h"
 #include "services/daily_rewards/daily_rewards.h"
 #include "services/vehicle/follow_camera.h"
 
@@ -615,6 +617,25 @@ void BuildDailyRewards(Menu& m) {
   m.mm->dailyRewardCoinsAnimPos = coinIcon;
   m.mm->DailyRewards = d.root;
   d.rewards->onClaimed.Add(m.sound, "Claim");
+  // A claimed prize flies from the claim button into the coin counter, one
+  // coin a tenth of a second apart; the flight hides itself once the last
+  // coin is in, ready for the next claim.
+  eng::GameObject* button = d.rewards->claimButton->gameObject();
+  eng::GameObject* flight = ui::MakeRect(button, "RewardCoins", Placement::Fill());
+  const Placement rest = Placement::Centered({56.f, 56.f});
+  eng::GameObject* origin = ui::MakeRect(flight, "CoinOrigin", rest);
+  auto* coins = flight->AddComponent<game::CoinCollectAnimation>();
+  for (int i = 0; i < 6; ++i) {
+    ui::Image* coin = ui::MakeImage(flight, "Coin" + std::to_string(i), rest, style::kGold, ui::sprites::kCoin);
+    coin->raycastTarget = false;
+    coin->gameObject()->SetActive(false);
+    coins->coins.push_back(coin->gameObject());
+  }
+  coins->OrigionPos = origin;
+  coins->TargetPos = coinIcon;
+  flight->AddComponent<game::DisablePanel>()->disableTime = 1.6f;
+  flight->SetActive(false);
+  d.rewards->onClaimed.Add(flight, "SetActive", Value(true));
   Bound(d.close, m.mm, "ShowDailyRewards", Value(false));
   d.root->SetActive(false);
 }

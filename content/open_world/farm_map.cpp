@@ -7,6 +7,7 @@
 #include "content/open_world/static_batch.h"
 #include "content/open_world/world_parts.h"
 #include "content/prefabs/assets.h"
+#include "content/prefabs/surfaces.h"
 #include "engine/physics/components/colliders.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/meshgen.h"
@@ -45,10 +46,10 @@ float YawAlong(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.
 
 class Builder {
  public:
-  Builder(eng::Engine& e, eng::GameObject* root) : e_(e), root_(root), batch_("farm", 80.f) {
+  Builder(eng::Engine& e, eng::GameObject* root, float half)
+      : e_(e), root_(root), batch_("farm", 80.f), surfaces_("_Ground", half) {
     props_ = e.CreateObject("Props", root);
     colliders_ = e.CreateObject("Colliders", root);
-    surfaces_ = e.CreateObject("Surfaces", root);
   }
 
   // A static box collider on its own object, turned by `yaw`.
@@ -58,15 +59,12 @@ class Builder {
     go->AddComponent<eng::BoxCollider>()->size = size;
   }
 
-  // A surface volume the wheels sense, tagged by its surface.
+  // Ground the wheels sense by its surface, over what was laid before (the
+  // volumes are cut so none overlaps another: content/prefabs/surfaces.h).
   void Surface(const char* tag, Vec3 centre, Vec3 size, float yaw = 0.f) {
-    eng::GameObject* go = e_.CreateObject(tag, surfaces_);
-    go->SetTag(tag);
-    Place(go, centre + Vec3(0.f, 0.3f, 0.f), yaw);
-    auto* box = go->AddComponent<eng::BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
+    surfaces_.Rect(tag, centre, {size.x, size.z}, yaw);
   }
+  void SurfaceDisc(const char* tag, Vec3 centre, float radius) { surfaces_.Disc(tag, centre, radius); }
 
   void Add(const eng::MeshPtr& mesh, const glm::mat4& pose, const eng::MaterialPtr& material = shapes::PropMaterial(),
            glm::vec3 tint = glm::vec3(1.f)) {
@@ -159,14 +157,17 @@ class Builder {
     return true;
   }
 
-  int Finish() { return batch_.Build(props_); }
+  int Finish() {
+    surfaces_.Build(e_, root_);
+    return batch_.Build(props_);
+  }
 
   eng::Engine& e_;
   eng::GameObject* root_;
   eng::GameObject* props_;
   eng::GameObject* colliders_;
-  eng::GameObject* surfaces_;
   StaticBatch batch_;
+  SurfaceMap surfaces_;  // grass unless laid otherwise
   std::vector<Rect> fields_;
 };
 
@@ -175,8 +176,8 @@ class Builder {
 FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
   FarmMap m;
   auto scope = engine.Build();
-  Builder b(engine, root);
   const float H = m.halfSize;
+  Builder b(engine, root, H);
 
   // --- Ground ------------------------------------------------------------------------------
   eng::GameObject* ground = engine.CreateObject("Ground", root);
@@ -189,7 +190,6 @@ FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
   auto* groundBox = ground->AddComponent<eng::BoxCollider>();
   groundBox->size = Vec3(groundSize, 1.f, groundSize);
   groundBox->center = Vec3(0.f, -0.5f, 0.f);
-  b.Surface("_Ground", Vec3(0.f), Vec3(2.f * H, 1.f, 2.f * H));
 
   // --- Roads -------------------------------------------------------------------------------
   const auto roadMat = SharedMaterial("OpenWorldRoad", ToColor(pal::kDirtRoad), "dirt");
@@ -280,8 +280,8 @@ FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
   eng::GameObject* pond = engine.CreateObject("Pond", root);
   AddMesh(pond, "Mud", disc, mudMat, m.pond + Vec3(0.f, 0.01f, 0.f), {}, {m.pondRadius + 6.f, 0.02f, m.pondRadius + 6.f});
   AddMesh(pond, "Water", disc, waterMat, m.pond + Vec3(0.f, 0.03f, 0.f), {}, {m.pondRadius, 0.02f, m.pondRadius});
-  b.Surface("_Mud", m.pond, Vec3(2.f * (m.pondRadius + 6.f), 1.f, 2.f * (m.pondRadius + 6.f)));
-  b.Surface("Water", m.pond, Vec3(1.5f * m.pondRadius, 1.f, 1.5f * m.pondRadius));
+  b.SurfaceDisc("_Mud", m.pond, m.pondRadius + 6.f);
+  b.SurfaceDisc("Water", m.pond, m.pondRadius);
   for (int i = 0; i < 10; ++i) {
     const float a = static_cast<float>(i) * 0.628f + 0.2f;
     const Vec3 p = m.pond + Vec3(std::cos(a), 0.f, std::sin(a)) * (m.pondRadius + 7.5f);

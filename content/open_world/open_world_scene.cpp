@@ -404,7 +404,10 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
   gm.OpenWorldTracter_PickUps = pickups;
   eng::GameObject* particles = engine.CreateObject("Levels_Particles");
   gm.Levels_Particles = particles;
+  svc::FollowCamera* vehicleCam = c.rccCam ? c.rccCam->GetComponent<svc::FollowCamera>() : nullptr;
   auto offer = [&](eng::GameObject* point, const VehicleParts& v, bool tractor, int level) {
+    // Taken, it selects its driving behaviour and camera framing.
+    AddDrivingBehaviour(v, vehicleCam, tractor ? kTractorFraming : kPickupFraming);
     auto* data = point->AddComponent<game::TrackterData>();
     const Equipped q = Equip(engine, v, tractor);
     data->Trackter = v.root;

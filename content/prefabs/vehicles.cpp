@@ -3,6 +3,9 @@
 #include "content/prefabs/assets.h"
 #include "engine/physics/components/colliders.h"
 #include "engine/physics/components/joint.h"
+#include "game/vehicle/custom_controls.h"
+#include "game/vehicle/rcc_behaviour_changer.h"
+#include "game/vehicle/wheel_trigger_handler.h"
 
 namespace content {
 namespace pal = eng::palette;
@@ -26,6 +29,35 @@ eng::MeshPtr WheelMesh(float radius, float width) {
   });
 }
 
+eng::ParticleSystem* Emitter(eng::GameObject* go, const game::wheelTriggerHandler::SurfaceColors& look, bool cloud) {
+  auto* ps = go->AddComponent<eng::ParticleSystem>();
+  ps->playOnAwake = false;  // the car controller starts it while the wheel rolls
+  ps->endAlphaOnly = true;
+  ps->endColor = eng::Color(1.f, 1.f, 1.f, 0.f);
+  if (cloud) {
+    // A soft cloud that drifts up and spreads behind the wheel.
+    ps->startColor = look.dust;
+    ps->emissionRate = 12.f;
+    ps->lifetime = 1.3f;
+    ps->startSpeed = 0.9f;
+    ps->spread = 1.2f;
+    ps->gravity = 0.25f;
+    ps->startSize = 0.6f;
+    ps->endSize = 1.7f;
+  } else {
+    // Bits thrown up where the tyre meets the ground.
+    ps->startColor = look.kinker;
+    ps->emissionRate = 28.f;
+    ps->lifetime = 0.55f;
+    ps->startSpeed = 1.6f;
+    ps->spread = 0.9f;
+    ps->gravity = -4.f;
+    ps->startSize = 0.14f;
+    ps->endSize = 0.3f;
+  }
+  return ps;
+}
+
 eng::GameObject* AddWheel(eng::Engine& engine, VehicleParts& parts, const std::string& name, eng::Vec3 local,
                           float radius, float width, bool steer, bool drive) {
   eng::GameObject* wheel = engine.CreateObject(name, parts.root);
@@ -34,15 +66,45 @@ eng::GameObject* AddWheel(eng::Engine& engine, VehicleParts& parts, const std::s
   r->mesh = WheelMesh(radius, width);
   r->sharedMaterial = SharedMaterial("Rim", ToColor(pal::kRimYellow));
   parts.rimMeshes.push_back(r);
-  // Two dust emitters per wheel, started by the surface effects.
-  for (const char* dust : {"DustLeft", "DustRight"}) {
-    eng::GameObject* d = engine.CreateObject(dust, wheel);
-    d->transform().SetLocalPosition(eng::Vec3(dust[4] == 'L' ? -width * 0.4f : width * 0.4f, -radius + 0.1f, -0.2f));
-    auto* ps = d->AddComponent<eng::ParticleSystem>();
-    ps->playOnAwake = false;
-  }
+  // Surface effects, in the order the wheel's handler finds them: the near
+  // dust at the tyre with the dust cloud as its child, then the splash.
+  // The car controller keeps them at the contact patch.
+  const auto& road = *game::wheelTriggerHandler::ColorsFor("_Road");
+  eng::GameObject* kinker = engine.CreateObject("Dust_Kinker", wheel);
+  kinker->transform().SetLocalPosition(eng::Vec3(0.f, -radius + 0.08f, -radius * 0.35f));
+  eng::ParticleSystem* nearDust = Emitter(kinker, road, false);
+  eng::GameObject* cloud = engine.CreateObject("Dust", kinker);
+  cloud->transform().SetLocalPosition(eng::Vec3(0.f, 0.12f, -0.35f));
+  eng::ParticleSystem* cloudDust = Emitter(cloud, road, true);
+  eng::GameObject* splash = engine.CreateObject("WaterSplash", wheel);
+  splash->transform().SetLocalPosition(eng::Vec3(0.f, -radius + 0.05f, -radius * 0.2f));
+  auto* spray = splash->AddComponent<eng::ParticleSystem>();
+  spray->startColor = eng::Color(1.f, 1.f, 1.f, 0.95f);  // white water over the blue
+  spray->endColor = eng::Color(1.f, 1.f, 1.f, 0.f);
+  spray->endAlphaOnly = true;
+  // Thrown up and out past the body, so it shows from behind.
+  spray->emissionRate = 80.f;
+  spray->lifetime = 0.9f;
+  spray->startSpeed = 5.5f;
+  spray->spread = 3.5f;
+  spray->gravity = -9.f;
+  spray->startSize = 0.3f;
+  spray->endSize = 0.6f;
+  splash->SetActive(false);
+  // What the ground's surface volumes meet: a trigger on a kinematic body of
+  // its own that follows the wheel, so the wheel's ray and the body's
+  // collisions stay as they were, and only the wheel hears of the volumes (a
+  // collider of the vehicle's body would also tell the vehicle, four more
+  // entries into every zone it drives into).
+  auto* sensorBody = wheel->AddComponent<eng::Rigidbody>();
+  sensorBody->isKinematic = true;
+  sensorBody->useGravity = false;
+  auto* sensor = wheel->AddComponent<eng::SphereCollider>();
+  sensor->isTrigger = true;
+  sensor->radius = radius * 0.8f;
+  wheel->AddComponent<game::wheelTriggerHandler>();
   parts.wheels.push_back(wheel);
-  parts.controller->wheels.push_back(svc::WheelSetup{wheel, steer, drive, radius});
+  parts.controller->wheels.push_back(svc::WheelSetup{wheel, steer, drive, radius, {nearDust, cloudDust}});
   return wheel;
 }
 
@@ -73,6 +135,15 @@ VehicleParts BuildTractor(eng::Engine& engine, const std::string& name, eng::Vec
   // Full lock at a crawl turns a 4 m circle: tight, yet the trolley behind
   // follows round it without reaching the hitch's stop.
   parts.controller->tuning.maxSteerAngle = 0.5f;
+  // The game's own pull: most help pulling away with the load, a little at
+  // speed so the top speed stays a tractor's (docs/driving.md).
+  auto* boost = parts.root->AddComponent<game::CustomControls>();
+  boost->rb = rb;
+  boost->rccCarController = parts.controller;
+  boost->forwardAcceleration_Low = kTractorBoost.low;
+  boost->forwardAcceleration_Med = kTractorBoost.med;
+  boost->forwardAcceleration_High = kTractorBoost.high;
+  boost->ReverseAcceleration = kTractorBoost.reverse;
 
   const eng::MaterialPtr paint = SharedMaterial("TractorBody", ToColor(pal::kTractorBody));
   const eng::MaterialPtr glass = SharedMaterial("CabGlass", ToColor(pal::kCabGlass));
@@ -148,7 +219,7 @@ TrolleyParts BuildTrolley(eng::Engine& engine, const std::string& name, const Ve
   const eng::MaterialPtr rim = SharedMaterial("Rim", ToColor(pal::kRimYellow));
   for (auto [wheelName, x] : {std::pair{"WheelLeft", -1.1f}, std::pair{"WheelRight", 1.1f}}) {
     eng::MeshRenderer* r = AddMesh(parts.root, wheelName, wheel, rim, {x, 0.45f, -0.3f});
-    parts.trailer->wheels.push_back(svc::WheelSetup{r->gameObject(), false, false, 0.45f});
+    parts.trailer->wheels.push_back(svc::WheelSetup{r->gameObject(), false, false, 0.45f, {}});
   }
 
   if (tractor && tractor->hitch) {
@@ -179,6 +250,14 @@ VehicleParts BuildPickupTruck(eng::Engine& engine, const std::string& name, eng:
   parts.controller = parts.root->AddComponent<svc::CarController>();
   parts.controller->tuning.topSpeedKmh = 60.f;
   parts.controller->tuning.engineTorque = 280.f;
+  // Bands for a road vehicle (28 and 45 km/h), no downforce.
+  auto* boost = parts.root->AddComponent<game::OffRoad_RT_CustomControls>();
+  boost->rb = rb;
+  boost->rccCarController = parts.controller;
+  boost->forwardAcceleration_Low = kPickupBoost.low;
+  boost->forwardAcceleration_Med = kPickupBoost.med;
+  boost->forwardAcceleration_High = kPickupBoost.high;
+  boost->ReverseAcceleration = kPickupBoost.reverse;
 
   const eng::MaterialPtr white = SharedMaterial("PickupBody", eng::Color(0.96f, 0.96f, 0.96f, 1.f));
   const eng::MaterialPtr red = SharedMaterial("PickupStripe", ToColor(pal::kBarnRed));
@@ -193,6 +272,16 @@ VehicleParts BuildPickupTruck(eng::Engine& engine, const std::string& name, eng:
   AddWheel(engine, parts, "WheelRL", {-0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
   AddWheel(engine, parts, "WheelRR", {0.85f, 0.42f, -1.4f}, 0.42f, 0.3f, false, true);
   return parts;
+}
+
+void AddDrivingBehaviour(const VehicleParts& v, svc::FollowCamera* cam, const Framing& f) {
+  auto* changer = v.root->AddComponent<game::RCC_BehaviourChanger>();
+  changer->Type = f.behaviour;
+  changer->SetCamera = f.setCamera;
+  changer->Height = f.height;
+  changer->Distance = f.distance;
+  changer->Cam = cam;
+  v.root->AddComponent<game::ShowRCCValues>()->RCC_Vehicle = v.controller;
 }
 
 }  // namespace content

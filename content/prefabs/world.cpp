@@ -5,6 +5,7 @@
 
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
+#include "content/prefabs/surfaces.h"
 #include "engine/physics/components/colliders.h"
 #include "engine/physics/components/rigidbody.h"
 #include "game/level/level_controller.h"
@@ -133,6 +134,40 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
       AddMesh(fields, eng::Cat("Field", i), rows, cropMat, fieldSpots[i] + eng::Vec3(0, 0.02f, 0));
     }
   }
+
+  // Wet and worked ground on the roads the levels drive: a muddy stretch and
+  // soil carried off the fields on the long road, a puddle with a muddy rim
+  // on the crossing road. In the desert the sand throws the "_Mud" dust, the
+  // muddy stretch is packed earth and the puddle a water hole in a ring of
+  // grass.
+  const bool desert = o.weather == Weather::Desert;
+  const char* wet = desert ? "_Dirt" : "_Mud";
+  const char* rim = desert ? "_Ground" : "_Mud";
+  SurfaceMap surfaces(desert ? "_Mud" : "_Ground", o.size * 0.5f);
+  for (const RoadSegment& r : o.roads) surfaces.Strip("_Road", r.from, r.to, r.width);
+  if (!desert) {
+    for (const eng::Vec3& f : fieldSpots) surfaces.Rect("_Dirt", f, {28.f, 36.f});
+  }
+  eng::GameObject* patches = engine.CreateObject("GroundPatches", root);
+  const eng::MeshPtr disc = SharedMesh("patch_disc", [] { return eng::meshgen::Cylinder(1.f, 1.f, 28); });
+  // Wet mud, darker than the road; in the desert hard earth, browner than the sand.
+  const auto mudMat = SharedMaterial(eng::Cat("Mud_", static_cast<int>(o.weather)),
+                                     desert ? eng::Color::Hex("#9C7048") : ToColor(pal::kMud * 0.85f), "dirt");
+  mudMat->textureScale = eng::Vec2(2.f, 3.f);
+  const auto waterMat = SharedMaterial("Puddle", ToColor(pal::kWater, 0.92f));
+  const auto soilMat = SharedMaterial("SpiltSoil", ToColor(pal::kFieldSoil * 0.9f), "dirt");
+  soilMat->textureScale = eng::Vec2(2.f, 2.f);
+  const eng::Vec3 mudAt(0.f, 0.f, -62.f), puddleAt(26.f, 0.f, 0.f), soilAt(0.f, 0.f, 40.f);
+  AddMesh(patches, "MudStretch", box, mudMat, mudAt + eng::Vec3(0.f, 0.025f, 0.f), {}, {8.6f, 0.02f, 12.f});
+  surfaces.Rect(wet, mudAt, {8.6f, 12.f});
+  const auto rimMat = desert ? SharedMaterial("OasisGrass", ToColor(pal::kGrass), "grass") : mudMat;
+  AddMesh(patches, "PuddleRim", disc, rimMat, puddleAt + eng::Vec3(0.f, 0.03f, 0.f), {}, {5.2f, 0.02f, 5.2f});
+  AddMesh(patches, "Puddle", disc, waterMat, puddleAt + eng::Vec3(0.f, 0.045f, 0.f), {}, {3.4f, 0.02f, 3.4f});
+  surfaces.Disc(rim, puddleAt, 5.2f);
+  surfaces.Disc("Water", puddleAt, 3.4f);
+  AddMesh(patches, "SpiltSoil", box, soilMat, soilAt + eng::Vec3(0.f, 0.025f, 0.f), {}, {8.6f, 0.02f, 9.f});
+  surfaces.Rect("_Dirt", soilAt, {8.6f, 9.f});
+  surfaces.Build(engine, root);
 
   // A barn at the centre crossing, and hay bales by it.
   eng::GameObject* props = engine.CreateObject("Props", root);

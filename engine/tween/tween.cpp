@@ -27,6 +27,7 @@ Tweens& Tweens::Of(Engine& engine) {
 
 TweenHandle Tweens::Add(Tween t) {
   t.id = nextId_++;
+  if (Engine* engine = Engine::CurrentOrNull()) t.startFrame = engine->clock().frameCount;
   if (nextId_ == 0) nextId_ = 1;
   const TweenHandle h{t.id};
   tweens_.push_back(std::move(t));
@@ -96,6 +97,9 @@ void Tweens::FrameUpdate(double realDt) {
   if (tweens_.empty()) return;
   Engine* engine = Engine::CurrentOrNull();
   const float scaled = engine ? engine->clock().deltaTime : static_cast<float>(realDt);
+  const uint64_t frame = engine ? engine->clock().frameCount : 0;
+  // Frame times summed in floats fall a hair short of a whole duration.
+  constexpr float kLanding = 1e-4f;
   // Index loop: callbacks may start new tweens.
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
     if (tweens_[i].dead) continue;
@@ -104,8 +108,10 @@ void Tweens::FrameUpdate(double realDt) {
       continue;
     }
     Tween& t = tweens_[i];
+    // Started earlier in this frame: it has had none of this frame's time.
+    if (engine && t.startFrame == frame && t.duration > 0) continue;
     t.elapsed += t.options.unscaledTime ? static_cast<float>(realDt) : scaled;
-    const bool done = t.duration <= 0 || t.elapsed >= t.duration;
+    const bool done = t.duration <= 0 || t.elapsed >= t.duration - kLanding;
     Apply(t, done ? 1.f : t.elapsed / t.duration);
     if (done) {
       t.dead = true;

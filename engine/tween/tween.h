@@ -1,8 +1,10 @@
 #pragma once
 // Tweening: move and rotate a transform over a duration with an easing
 // curve and a completion callback, on scaled or unscaled time. Tweens
-// advance once per frame (after the late per-frame calls). A tween whose
-// object is destroyed ends without its callback.
+// advance once per frame (after the late per-frame calls), from the frame
+// after the one that started them, so a tween of d seconds lands d seconds
+// after it was started. A tween whose object is destroyed ends without its
+// callback.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -52,6 +54,7 @@ class Tweens : public EngineModule {
     Vec3 fromPos{0.f}, toPos{0.f};
     Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     float duration = 0, elapsed = 0;
+    uint64_t startFrame = 0;  // the engine's frame count when it was started
     TweenOptions options;
     bool dead = false;
   };

@@ -101,6 +101,14 @@ void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale
     if (const UIRect* r = go.GetComponent<UIRect>()) {
       if (Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax)) {
         rect = Apply(*r, parentRect, scale);
+        // Moved through its transform since the last sync.
+        if (r->placed_) {
+          const Vec3 moved = go.transform().localPosition() - r->placedLocal_;
+          if (std::isfinite(moved.x) && std::isfinite(moved.y)) {
+            rect.x += moved.x;
+            rect.y += moved.y;
+          }
+        }
       } else {
         WarnOnce(go, "its UIRect has a NaN or infinite anchor or offset; it takes its parent's rectangle");
       }
@@ -131,6 +139,70 @@ void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale
     Visit(*go.children()[i], index, canvas, scale, rect, childClip, childClipped, scrollers);
   }
   if (scrolling) scrollers.pop_back();
+}
+
+// --- Transforms that follow the layout -------------------------------------------------
+
+struct RectSync {
+  struct Scroll {
+    const ScrollView* view;
+    Rect rect;
+    const Scroll* up;
+  };
+
+  static void Visit(GameObject& go, float scale, const Rect& parentRect, Vec3 parentWorld, const Scroll* scrolls) {
+    Rect rect = parentRect;
+    if (UIRect* r = go.GetComponent<UIRect>();
+        r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
+      Transform& t = go.transform();
+      if (r->placed_) {
+        const Vec3 moved = t.localPosition() - r->placedLocal_;
+        if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
+          const Vec2 d(moved.x / scale, moved.y / scale);
+          r->offsetMin += d;
+          r->offsetMax += d;
+        }
+      }
+      rect = Apply(*r, parentRect, scale);
+      for (const Scroll* s = scrolls; s; s = s->up) {
+        if (s->view->content.get() == &go) {
+          rect = Scrolled(*s->view, s->rect, rect);
+          break;
+        }
+      }
+      const Vec2 c = rect.center();
+      const Vec3 local = Vec3(c.x, c.y, 0.f) - parentWorld;
+      if (t.localPosition() != local) t.SetLocalPosition(local);
+      r->placedLocal_ = local;
+      r->placed_ = true;
+    }
+    Scroll here{nullptr, rect, scrolls};
+    const Scroll* inner = scrolls;
+    if (const ScrollView* sv = go.GetComponent<ScrollView>()) {
+      here.view = sv;
+      inner = &here;
+    }
+    if (go.children().empty()) return;
+    const Vec3 world = go.transform().position();
+    for (std::size_t i = 0; i < go.children().size(); ++i) {
+      Visit(*go.children()[i], scale, rect, world, inner);
+    }
+  }
+};
+
+void SyncRectTransforms(Engine& engine, float width, float height) {
+  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+  const Rect window{0.f, 0.f, width, height};
+  // One reference captured: the callable stays small enough not to allocate.
+  engine.ForEachObject([&window](GameObject& go) {
+    const Canvas* c = go.GetComponent<Canvas>();
+    if (!c || HasCanvasAbove(go)) return;
+    const float scale = c->ScaleFor(window.width, window.height);
+    const Vec3 origin = go.transform().position();
+    for (std::size_t i = 0; i < go.children().size(); ++i) {
+      RectSync::Visit(*go.children()[i], scale, window, origin, nullptr);
+    }
+  });
 }
 
 const LayoutNode* Layout::Find(const GameObject* object) const {

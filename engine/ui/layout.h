@@ -25,6 +25,16 @@ namespace eng::ui {
 // Window pixels per reference pixel.
 float CanvasScale(float width, float height, float matchWidthOrHeight = 0.5f);
 
+// UI transforms follow the layout of a width x height window, so UI objects
+// can be moved and aimed at by world position like any object (a coin that
+// flies to the coin counter). Every object with a UIRect under a root canvas,
+// active or not, gets the centre of its rectangle in window pixels (x right,
+// y down, from the window's top left; z 0) as its world position. A transform
+// moved since the last call moves its rectangle by as much: the move goes
+// into the UIRect's offsets first. The UI system calls it every frame; a
+// Layout computed in between already shows such a move.
+void SyncRectTransforms(Engine& engine, float width, float height);
+
 struct LayoutNode {
   GameObject* object = nullptr;
   Rect rect;             // window pixels

@@ -102,8 +102,10 @@ class UiSystem : public EngineModule {
   float dragThreshold = 10.f;
 
   // Lets go of presses whose widget went away or stopped being interactable.
+  // Also keeps UI transforms at their laid-out place (SyncRectTransforms).
   void FrameUpdate(double realDt) override;
   void BeforeSceneUnload() override;
+  void AfterSceneLoad() override;
 
  private:
   struct PointerState {

@@ -90,6 +90,14 @@ class UIRect : public Component {
   void SetAnchoredPosition(Vec2 position);  // keeps the size
 
   static void Bind(TypeBuilder<UIRect>& t);
+
+ private:
+  // Where SyncRectTransforms (layout.h) last put the transform; a transform
+  // moved since then moves the rectangle by as much.
+  friend class Layout;
+  friend struct RectSync;
+  Vec3 placedLocal_{0.f};
+  bool placed_ = false;
 };
 
 class Text : public Component {

@@ -28,6 +28,7 @@ void CarController::Bind(eng::TypeBuilder<CarController>& t) {
       .field("engineRPM", &CarController::engineRPM)
       .field("rawEngineRPM", &CarController::rawEngineRPM)
       .field("brakeTorque", &CarController::brakeTorque)
+      .field("engineThrottle", &CarController::engineThrottle)
       .op("SetCanControl", &CarController::SetCanControl)
       .op("ResetVehicle", &CarController::ResetVehicle);
 }
@@ -73,6 +74,14 @@ void CarController::Create() {
     wd.dampingCompression = 4.5f;
     wd.dampingRelaxation = 6.f;
     desc.wheels.push_back(wd);
+    // Wheel index in the physics vehicle, which leaves out wheels without an object.
+    const std::size_t index = desc.wheels.size() - 1;
+    for (const auto& child : w.wheel->children()) {
+      groundEffects_.push_back(GroundEffect{index, child.get(), child->transform().localPosition()});
+    }
+    for (const eng::Ref<eng::ParticleSystem>& d : w.dust) {
+      if (d) dust_.push_back(DustEmitter{index, d, d->emissionRate});
+    }
   }
   vehicle_ = sys.world().CreateVehicle(body_->EnsureBody(), desc);
 }
@@ -89,7 +98,10 @@ void CarController::OnEnable() {
 void CarController::OnDisable() {
   // A disabled controller leaves the vehicle rolling with no inputs.
   if (eng::phys::Vehicle* v = vehicle()) v->SetInputs(eng::phys::VehicleInputs{});
-  throttleInput = brakeInput = steerInput = 0.f;
+  throttleInput = brakeInput = steerInput = engineThrottle = 0.f;
+  for (DustEmitter& d : dust_) {
+    if (d.emitter) d.emitter->Stop();
+  }
 }
 
 void CarController::OnDestroy() {
@@ -136,9 +148,24 @@ float CarController::SteerLock() const {
   return s && s->steerLock > 0.f ? s->steerLock : std::max(tuning.maxSteerAngle, 0.f);
 }
 
+void CarController::RefreshReadouts(const eng::phys::VehicleState& s) {
+  // A kinematic chassis (held for the win, parked) is not simulated: its
+  // state is where the last step left it, but it stands still.
+  const bool held = body_ && body_->IsKinematic();
+  speed = held ? 0.f : s.speedKmh;
+  direction = held ? 0 : s.direction;
+  currentGear = s.gear;
+  steerAngle = glm::degrees(s.steerAngle);
+  engineRPM = s.engineRpm;
+  rawEngineRPM = s.rawEngineRpm;
+  brakeTorque = s.brakeTorque;
+}
+
 void CarController::FixedUpdate() {
   eng::phys::Vehicle* v = vehicle();
   if (!v) return;
+  // What the step about to run starts from, for add-ons that push the car.
+  RefreshReadouts(v->State());
   if (canControl) {
     const DriveAxes in = HasDriver() ? driverSeat_->Drive(*this) : DrivingInput::Combined();
     throttleInput = std::clamp(in.throttle, -1.f, 1.f);
@@ -163,20 +190,14 @@ void CarController::FixedUpdate() {
     inputs.brake = brakeInput;
   }
   inputs.steering = steerInput;
+  engineThrottle = std::clamp(inputs.throttle, 0.f, 1.f);
   v->SetInputs(inputs);
 }
 
 void CarController::LateUpdate() {
   eng::phys::Vehicle* v = vehicle();
   if (!v) return;
-  const eng::phys::VehicleState& s = v->State();
-  speed = s.speedKmh;
-  direction = s.direction;
-  currentGear = s.gear;
-  steerAngle = glm::degrees(s.steerAngle);
-  engineRPM = s.engineRpm;
-  rawEngineRPM = s.rawEngineRpm;
-  brakeTorque = s.brakeTorque;
+  RefreshReadouts(v->State());
   // Wheel objects follow the simulated wheels (steer and roll) for drawing.
   int index = 0;
   for (const WheelSetup& w : wheels) {
@@ -184,6 +205,32 @@ void CarController::LateUpdate() {
     if (index >= v->WheelCount()) break;
     const eng::phys::Pose p = v->GetWheelPose(index++);
     w.wheel->transform().SetPositionAndRotation(p.position, p.rotation);
+  }
+  PlaceGroundEffects(*v);
+}
+
+void CarController::PlaceGroundEffects(const eng::phys::Vehicle& v) {
+  const eng::Quat body = transform().rotation();
+  for (const GroundEffect& g : groundEffects_) {
+    eng::GameObject* go = g.object.get();
+    if (!go || static_cast<int>(g.wheel) >= v.WheelCount()) continue;
+    const eng::Vec3 centre = v.GetWheelPose(static_cast<int>(g.wheel)).position;
+    go->transform().SetPositionAndRotation(centre + body * g.rest, body);
+  }
+  // Dust from about a walking pace on, thicker with speed up to a tractor's
+  // top speed; a faster truck would bury itself in its own cloud.
+  constexpr float kDustFrom = 3.f, kFullDustAt = 25.f, kMostDust = 1.2f;
+  const float kmh = speed;
+  for (DustEmitter& d : dust_) {
+    eng::ParticleSystem* ps = d.emitter.get();
+    if (!ps || static_cast<int>(d.wheel) >= v.WheelCount()) continue;
+    const bool rolling = v.GetWheel(static_cast<int>(d.wheel)).grounded && kmh > kDustFrom;
+    if (rolling) {
+      ps->emissionRate = d.rate * std::clamp(kmh / kFullDustAt, 0.2f, kMostDust);
+      if (!ps->isPlaying()) ps->Play();
+    } else if (ps->isPlaying()) {
+      ps->Stop();
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/components/rigidbody.h"
 #include "engine/physics/vehicle.h"
+#include "engine/render/model/render_model.h"
 #include "services/vehicle/driving_input.h"
 
 namespace svc {
@@ -15,6 +16,9 @@ struct WheelSetup {
   bool steer = false;
   bool drive = false;
   float radius = 0.5f;
+  // Ground particles: they emit while the wheel rolls on the ground, more
+  // the faster it goes (their emissionRate is the rate at 25 km/h).
+  std::vector<eng::Ref<eng::ParticleSystem>> dust;
 };
 
 class CarController;
@@ -40,9 +44,13 @@ class CarController : public eng::Component {
   float brakeInput = 0.f;
   float steerInput = 0.f;
 
-  // Read-outs, refreshed every physics step.
+  // Read-outs of the last physics step, refreshed at the start of every step
+  // and every frame.
   float speed = 0.f;  // km/h, never negative
   int direction = 0;  // +1 forward, -1 reversing, 0 still
+  // Throttle going to the engine this step, 0 to 1: the gas pedal, or the
+  // reverse pedal while backing up (0 while the reverse pedal still brakes).
+  float engineThrottle = 0.f;
   int currentGear = 0;
   float steerAngle = 0.f;  // degrees
   float engineRPM = 0.f;
@@ -80,6 +88,22 @@ class CarController : public eng::Component {
 
  private:
   void Create();
+  void RefreshReadouts(const eng::phys::VehicleState& s);
+  // Ground effects sit at the wheel's contact patch, upright with the body,
+  // not turning with the wheel.
+  void PlaceGroundEffects(const eng::phys::Vehicle& v);
+  struct GroundEffect {
+    std::size_t wheel;
+    eng::Ref<eng::GameObject> object;
+    eng::Vec3 rest{0.f};  // its place in the wheel's frame, as built
+  };
+  struct DustEmitter {
+    std::size_t wheel;
+    eng::Ref<eng::ParticleSystem> emitter;
+    float rate = 0.f;  // its emissionRate as built
+  };
+  std::vector<GroundEffect> groundEffects_;
+  std::vector<DustEmitter> dust_;
   eng::phys::VehicleId vehicle_;
   eng::Ref<eng::Rigidbody> body_;
   eng::phys::VehicleTuning baseTuning_;

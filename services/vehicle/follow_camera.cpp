@@ -27,14 +27,16 @@ void FollowCamera::Bind(eng::TypeBuilder<FollowCamera>& t) {
 
 void FollowCamera::Awake() {
   if (!Instance) Instance = this;
+  sceneDistance_ = distance;
+  sceneHeight_ = height;
   if (eng::Camera* cam = gameObject()->GetComponent<eng::Camera>()) cam->fieldOfView = fieldOfView;
 }
 
 void FollowCamera::ResetFocus() { snap_ = true; }
 
 void FollowCamera::SetTarget(eng::GameObject* t) {
+  if (target.get() != t) snap_ = true;
   target = t;
-  snap_ = true;
 }
 
 void FollowCamera::SetShowcase(bool on) {
@@ -143,16 +145,19 @@ void FollowCamera::LateUpdate() {
     towed_.reset();  // unhooked since
   }
   eng::GameObject* towed = towed_.get();
-  float dist = distance, h = height;
   if (autoFocus) {
-    if (refresh) {
-      focusDistance_ = distance;
-      focusHeight_ = height;
+    // Switched on again: frame afresh from the scene's values, whatever
+    // distance and height were set by hand meanwhile.
+    if (refresh || !wasFocusing_) {
+      focusDistance_ = sceneDistance_;
+      focusHeight_ = sceneHeight_;
       FocusOn(*t, towed, meshes_, focusDistance_, focusHeight_, focusRadius_);
     }
-    dist = focusDistance_;
-    h = focusHeight_;
+    distance = focusDistance_;
+    height = focusHeight_;
   }
+  wasFocusing_ = autoFocus;
+  const float dist = distance, h = height;
 
   if (refresh) {
     focusedOn_ = t;

@@ -29,7 +29,9 @@ class FollowCamera : public eng::Component {
   eng::Ref<eng::GameObject> target;
   float distance = 9.f;
   float height = 4.f;
-  bool autoFocus = false;  // frames the target's whole extent (tractor and trolley)
+  // Frames the target's whole extent (tractor and trolley): sets distance and
+  // height to what that needs, never below the scene's own values.
+  bool autoFocus = false;
   float rotationDamping = 3.f;
   float heightDamping = 2.f;
   float fieldOfView = 55.f;
@@ -41,6 +43,7 @@ class FollowCamera : public eng::Component {
   float showcaseBottom = 0.98f;
 
   void ResetFocus();  // snaps behind the target
+  // A new target is snapped behind at once; the same one again changes nothing.
   void SetTarget(eng::GameObject* t);
   void SetShowcase(bool on);
   bool showcasing = false;  // read-out: SetShowcase sets it
@@ -69,6 +72,8 @@ class FollowCamera : public eng::Component {
   std::vector<Trailer*> trailers_;
   std::vector<eng::MeshRenderer*> meshes_;
   float focusDistance_ = 0.f, focusHeight_ = 0.f, focusRadius_ = 3.f, focusAge_ = 0.f;
+  float sceneDistance_ = 9.f, sceneHeight_ = 4.f;  // distance and height as the scene set them
+  bool wasFocusing_ = false;
 };
 
 // On a result panel: while the panel is up the follow camera showcases the

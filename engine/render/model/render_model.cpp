@@ -156,7 +156,9 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }  // namespace
 
 Color ParticleSystem::ColorAt(const Particle& p) const {
-  return Lerp(startColor, endColor, std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.f, 1.f));
+  const float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.f, 1.f);
+  const Color end = endAlphaOnly ? Color(p.color.r, p.color.g, p.color.b, endColor.a) : endColor;
+  return Lerp(p.color, end, t);
 }
 float ParticleSystem::SizeAt(const Particle& p) const {
   const float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.f, 1.f);
@@ -182,6 +184,7 @@ void ParticleSystem::Simulate(float dt) {
     p.velocity = up * startSpeed + Vec3((Rand01(seed_) - 0.5f) * 2.f * spread, 0.f, (Rand01(seed_) - 0.5f) * 2.f * spread);
     p.lifetime = lifetime * (0.75f + 0.5f * Rand01(seed_));
     p.size = startSize;
+    p.color = startColor;
     particles_.push_back(p);
   }
   if (toEmit_ > 1.f) toEmit_ = 1.f;

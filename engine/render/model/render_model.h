@@ -116,6 +116,7 @@ class ParticleSystem : public Component {
     Vec3 position{0.f};
     Vec3 velocity{0.f};
     float age = 0.f, lifetime = 1.f, size = 0.2f;
+    Color color{1.f, 1.f, 1.f, 1.f};  // startColor when it was emitted
   };
   float emissionRate = 20.f;  // particles per second while emitting
   float lifetime = 1.2f;
@@ -126,6 +127,10 @@ class ParticleSystem : public Component {
   float gravity = -0.5f;
   Color startColor{0.6f, 0.5f, 0.4f, 0.7f};
   Color endColor{0.6f, 0.5f, 0.4f, 0.f};
+  // A particle keeps the colour it was emitted with (a new startColor tints
+  // only new particles) and fades toward endColor; with endAlphaOnly it keeps
+  // its own hue and only its alpha goes to endColor's.
+  bool endAlphaOnly = false;
   bool playOnAwake = true;
   bool additive = false;
   int maxParticles = 200;

@@ -63,7 +63,8 @@ TEST_F(Relaunch, EveryOwnerOfProcessStateHasAHook) {
   for (const char* owner : {"log_lines", "GameConstants", "GameManager", "LevelManager", "SoundManager",
                             "VehicleManager", "MaxAdsManager", "TimerChecker", "TimerAd_ForcedAd", "MainThreadQueue", "ControlSettings", "DrivingInput", "Analytics",
                             "TargetArrowRegistry", "FollowCamera", "DrivingSceneManager", "RenderSettings",
-                            "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons"}) {
+                            "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons",
+                            "wheelTriggerHandler"}) {
     EXPECT_THAT(names, Contains(std::string(owner)));
   }
 }

@@ -38,6 +38,8 @@ TEST_F(ScriptRefusals, BadNumbersAndNamesRefusedWithAReason) {
       {"drive 2 0 1", "throttle '2' is out of range (-1 to 1)"},
       {"drive 1 -1.5 1", "steer '-1.5' is out of range"},
       {"brake 1e9", "out of range"},
+      {"wait until shown Tractor", "'shown' is neither active nor inactive"},
+      {"wait until active Tractor 1e30", "seconds: '1e30' is out of range"},
       {"frames -1", "frame count '-1' is out of range"},
       {"frames 1e3", "frame count '1e3' is not a whole number"},
       {"frames 216001", "out of range (0 to 216000)"},
@@ -124,6 +126,31 @@ TEST_F(ScriptRefusals, BoundsThemselvesAreAccepted) {
                   "set @TestCounter.Lamps.size 0\n"
                   "expect @TestCounter.Lamps.size 0\n"))
       << error();
+}
+
+// Waiting on what the game shows by itself: the objective's OK comes up once the
+// card has typed its text, and the wait ends on that frame, not a guessed later one.
+TEST_F(ScriptRefusals, WaitUntilStopsOnItsFrameOrAtItsLimit) {
+  ASSERT_TRUE(Run("set pref int SceneValue 0\n"
+                  "set pref int Tutorial 1\n"
+                  "load FarmingForest\n"
+                  "expect inactive @GameManager.OkBtn\n"))
+      << error();
+  const int64_t before = runner().framesRun();
+  ASSERT_TRUE(Run("wait until active @GameManager.OkBtn 20\n")) << error();
+  const int64_t waited = runner().framesRun() - before;
+  EXPECT_GT(waited, 60) << "the card types for more than a second";
+  EXPECT_LT(waited, 20 * 60);
+  EXPECT_TRUE(Run("frames 0\nexpect active @GameManager.OkBtn\n")) << error();
+  EXPECT_EQ(runner().framesRun() - before, waited) << "stopped on the frame it came up";
+  // Already there: no frame runs. Never there: fails after its limit.
+  EXPECT_TRUE(Run("wait until active @GameManager.OkBtn 1\n"));
+  EXPECT_EQ(runner().framesRun() - before, waited);
+  EXPECT_FALSE(Run("wait until inactive @GameManager.OkBtn 0.5\n"));
+  EXPECT_THAT(error(), HasSubstr("is still active after 0.5 s"));
+  EXPECT_EQ(runner().framesRun() - before, waited + 30);
+  EXPECT_FALSE(Run("wait until active NoSuchObject 0.1\n"));
+  EXPECT_THAT(error(), HasSubstr("NoSuchObject is still inactive after 0.1 s"));
 }
 
 }  // namespace

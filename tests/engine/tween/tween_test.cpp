@@ -91,5 +91,25 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenSilently) {
   EXPECT_EQ(tweens.count(), 0u);
 }
 
+// Started inside a frame (as a routine or a button would), a tween has had
+// none of that frame's time: it lands exactly its duration later.
+TEST_F(TweenTest, StartedMidFrameLandsAfterItsDuration) {
+  for (bool unscaled : {false, true}) {
+    go->transform().SetPosition(Vec3(0.f));
+    int done = 0, frames = 0;
+    bool start = true;
+    while (done == 0 && frames < 200) {
+      engine.Frame(1.0 / 60.0, [&] {
+        if (!start) return;
+        start = false;
+        tweens.Move(go, Vec3(1, 0, 0), 1.f, {Ease::Linear, unscaled, false, [&] { ++done; }});
+      });
+      ++frames;
+    }
+    // Started in the render of frame 1; landed 60 frames (1 s) later.
+    EXPECT_EQ(frames, 61) << (unscaled ? "unscaled" : "scaled");
+  }
+}
+
 }  // namespace
 }  // namespace eng::tween
