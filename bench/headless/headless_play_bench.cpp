@@ -91,12 +91,17 @@ Run Play(const Scene& scene, double seconds) {
   engine->prefs().SetInt(game::keys::kSceneValue, scene.sceneValue);
   engine->prefs().SetInt("Tutorial", 1);  // played before: no first-play tutorial
   if (!engine->scenes().Load(scene.name)) return out;
-  for (int i = 0; i < 120; ++i) engine->Frame(kFrame);  // the level shown, the start-up routines done
-  // A timed level's vehicle waits until its objective card is closed. (The open world
-  // starts on foot: there the farmer walks with the same inputs.)
+  // A timed level's vehicle waits until its objective card, up after half a second,
+  // is closed. (The open world starts on foot: there the farmer walks with the same
+  // inputs.)
+  for (int i = 0; i < 36; ++i) engine->Frame(kFrame);
   for (eng::Component* gm : engine->FindComponentsByTypeName("GameManager", false)) {
-    eng::CallOperation(gm, "ObjectiveClose", eng::Value(), nullptr);
+    std::string error;
+    if (!eng::CallOperation(gm, "ObjectiveClose", eng::Value(), &error)) {
+      std::printf("NOTE %s: ObjectiveClose: %s\n", scene.name, error.c_str());
+    }
   }
+  for (int i = 0; i < 84; ++i) engine->Frame(kFrame);  // the start-up routines done
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
   in.throttle = 1.f;
   in.steer = 0.1f;
