@@ -8,9 +8,12 @@
 #include "app/runner/ui_commands.h"
 #include "content/foundation/save_notice.h"
 #include "content/register.h"
+#include "content/services/analytics_startup.h"
+#include "game/ads/ad_revenue_reports.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/task_pool.h"
 #include "engine/core/process_state.h"
 #include "engine/core/worker_clock.h"
 #include "engine/physics/components/physics_system.h"
@@ -19,6 +22,9 @@
 #include "engine/ui/ui_system.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/remote_config.h"
+#include "services/analytics/service_app.h"
+#include "services/solar/solar_sdk.h"
 
 namespace app {
 
@@ -39,6 +45,17 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   engine.AddModule(std::make_unique<content::SaveProblemNotice>(engine));
   svc::Analytics::Clear();
   svc::Analytics::SetLogFile(engine.dataDir().empty() ? std::filesystem::path() : engine.dataDir() / "events.jsonl");
+  // The analytics service's replies come in the engine's real time; its
+  // server is a file (docs/remote_config.md).
+  svc::ServiceClock::Of(engine);
+  eng::TaskPoolFrameSync::Of(engine);
+  svc::CrashReporting::Reset();
+  svc::RemoteConfig& remote = svc::RemoteConfig::DefaultInstance();
+  remote.Reset();
+  remote.SetServer(svc::RemoteConfig::LoadServer(content::RemoteServerFile(engine.dataDir())));
+  svc::solar::SolarSdk::Instance().Reset();
+  svc::solar::SolarSdk::Instance().SetDataDir(engine.dataDir());
+  game::InstallRevenueReporting();
   content::RegisterScenes(engine);
   // Runs without a person at the window only record the addresses a link
   // button opens, rather than starting a browser.

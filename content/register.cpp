@@ -5,6 +5,7 @@
 #include "content/gameplay/gameplay_scene.h"
 #include "content/level_data.h"
 #include "content/menus/menu_scenes.h"
+#include "content/services/analytics_startup.h"
 #include "content/test_ground.h"
 #include "engine/core/engine.h"
 
@@ -13,10 +14,12 @@ namespace content {
 void RegisterScenes(eng::Engine& engine) {
   auto& scenes = engine.scenes();
   // The ad service and the interval settings come with the splash and stay;
-  // every gameplay scene paces forced adverts.
+  // every gameplay scene paces forced adverts; the analytics services start
+  // with the splash too, once a run.
   scenes.Register(kSplash, [](eng::Engine& e) {
     BuildSplashScene(e);
     BuildAdService(e);
+    BuildAnalyticsStartup(e);
   });
   scenes.Register(kMainMenu, BuildMainMenu);
   scenes.Register(kFarmingForest, [](eng::Engine& e) {

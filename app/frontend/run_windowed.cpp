@@ -69,6 +69,8 @@ int RunWindowed(const Options& opt) {
   frontend::SessionConfig config;
   config.offscreen = opt.offscreen;
   config.vsync = !opt.offscreen;
+  // A person at the window: the first start measures what quality keeps it smooth.
+  config.tuneGraphics = !opt.offscreen && opt.script.empty() && opt.screenshot.empty();
   auto session = frontend::Session::Create(opt, config);
   if (!session) return 1;
   eng::Engine& engine = session->engine();  // until an `app restart` replaces it
@@ -120,8 +122,9 @@ int RunWindowed(const Options& opt) {
   } else {
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const bool paced = SDL_GL_GetSwapInterval() == 0;  // no vsync: keep to about 60 frames a second
     while (!session->closeRequested() && !session->engine().app().quitRequested()) {
+      // No vsync (the player can switch it off): keep to about 60 frames a second.
+      const bool paced = SDL_GL_GetSwapInterval() == 0;
       const uint64_t now = SDL_GetPerformanceCounter();
       const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep);
       last = now;
@@ -139,11 +142,13 @@ int RunWindowed(const Options& opt) {
     shotFailed = !session->SaveScreenshot(plan.file);
   }
   session->engine().app().NotifyQuit();
+  session->SaveDesktopSettings();
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
   if (kQuickExit) {
     // What is worth keeping is on disk by now: the preferences are saved on quit,
-    // the log is flushed and analytics events are flushed one by one. Closing the
+    // the desktop settings just above, the log is flushed and analytics events are
+    // flushed one by one. Closing the
     // audio device waits out the mixer thread's buffer (about 60 ms) and deleting a
     // software GL context joins its render threads (30 ms to far more under load);
     // the system reclaims both at once, so the process ends here.

@@ -5,6 +5,7 @@
 
 #include "app/frontend/camera_math.h"
 #include "app/gl/procedural_textures.h"
+#include "app/gl/weather_textures.h"
 #include "engine/core/log.h"
 #include "engine/render/palette.h"
 
@@ -29,6 +30,7 @@ eng::gl::FrameParams SceneDrawer::Prepare(eng::Engine& engine, int width, int he
   eng::gl::FrameParams p;
   const eng::MaterialPtr sky = eng::RenderSettings::skybox();
   p.skyColor = sky ? Rgb(sky->color) : eng::palette::kSky;
+  p.horizonColor = sky ? Rgb(eng::RenderSettings::horizonColor()) : p.skyColor;
   p.fogColor = Rgb(eng::RenderSettings::fogColor());
   p.fogDensity = std::max(0.f, eng::RenderSettings::fogDensity());
   const glm::vec3 ambient = Rgb(eng::RenderSettings::ambientColor());
@@ -45,6 +47,7 @@ eng::gl::FrameParams SceneDrawer::Prepare(eng::Engine& engine, int width, int he
   if (!cam) return p;
   const eng::Transform& t = cam->transform();
   camera.present = true;
+  p.drawSky = true;
   camera.position = t.position();
   camera.rotation = t.rotation();
   camera.view = ViewMatrix(camera.position, camera.rotation);
@@ -192,6 +195,11 @@ eng::gl::TextureHandle SceneDrawer::Texture(std::string_view name) {
   if (it != textures_.end()) return it->second;
   namespace tg = eng::gl::texgen;
   const eng::gl::TextureOptions tiled{}, clamped{false, true};
+  if (const eng::gl::Image weather = tg::WeatherTextureByName(name); !weather.rgba.empty()) {
+    const eng::gl::TextureHandle w = renderer_.UploadTexture(weather, tiled);
+    textures_.emplace(std::string(name), w);
+    return w;
+  }
   eng::gl::TextureHandle t;
   if (name == "grass") t = renderer_.UploadTexture(tg::GrassNoise(), tiled);
   else if (name == "dirt") t = renderer_.UploadTexture(tg::Dirt(), tiled);

@@ -1,18 +1,27 @@
 #include "app/frontend/session.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include "app/frontend/ad_drawer.h"
+#include "app/frontend/desktop_settings.h"
+#include "app/frontend/focus_ring.h"
+#include "app/frontend/gamepad.h"
+#include "app/frontend/graphics_settings.h"
 #include "app/frontend/scene_drawer.h"
 #include "app/frontend/ui_drawer.h"
 #include "app/frontend/window_input.h"
+#include "app/frontend/window_state.h"
 #include "app/game_setup.h"
 #include "app/gl/gl_context.h"
 #include "app/gl/renderer.h"
 #include "app/sdl_audio/sdl_mixer_backend.h"
 #include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 #include "services/ads/mediation_sdk.h"
 
@@ -39,9 +48,12 @@ Session::Session() = default;
 
 Session::~Session() {
   // Members go in reverse order: input, engine (and the mixer), drawers, renderer,
-  // context, and SDL last of all.
+  // context, and SDL last of all. The desktop settings reach the file first.
+  SaveDesktopSettings();
   input_.reset();
   engine_.reset();
+  pads_.reset();
+  window_.reset();
   ads_.reset();
   ui_.reset();
   scene_.reset();
@@ -59,19 +71,45 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   // on worker threads while the window and GL come up.
   if (config.sound) eng::audio::PrefetchClips({"music_menu", "music_forest", "music_openworld", "music_desert"});
 
+  // The window where it was left, on a display that still exists.
+  s->settings_ = OpenDesktopSettings(engineConfig.dataDir);
+  std::string problems;
+  WindowPlacement placement = LoadPlacement(*s->settings_, config.width, config.height, &problems);
+  if (!problems.empty()) eng::LogWarning(eng::Cat("frontend: ", problems, " in ", kDesktopSettingsFile, "; not used"));
+  const std::optional<eng::GraphicsQuality> stored = LoadGraphics(*s->settings_, &problems);
+  if (!problems.empty()) eng::LogWarning(eng::Cat("frontend: ", problems, " in ", kDesktopSettingsFile));
+  s->graphics_ = stored.value_or(eng::GraphicsQuality{config.msaaSamples, eng::kMaxResolutionScale, config.vsync});
+  s->graphics_ = eng::Sanitised(s->graphics_);
+
   eng::gl::ContextOptions co;
   co.mode = config.offscreen ? eng::gl::ContextMode::Offscreen : eng::gl::ContextMode::Window;
-  co.width = config.width;
-  co.height = config.height;
-  co.vsync = config.vsync;
+  co.width = placement.width;
+  co.height = placement.height;
+  co.vsync = s->graphics_.vsync;
+  co.place = [&placement, offscreen = config.offscreen](int& x, int& y, int& width, int& height) {
+    // An offscreen buffer lies on no display (SDL's offscreen driver claims one of
+    // 1024x768): it keeps the size asked for.
+    std::string note;
+    if (!offscreen) placement = FitToDisplays(placement, CurrentDisplays(), &note);
+    if (!note.empty()) eng::LogInfo(eng::Cat("frontend: the window is kept on a display: ", note));
+    width = placement.width;
+    height = placement.height;
+    if (placement.positioned) {
+      x = placement.x;
+      y = placement.y;
+    } else {
+      x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
+    }
+  };
   s->context_ = eng::gl::GlContext::Create(co);
   if (!s->context_) return nullptr;
+  s->window_ = std::make_unique<WindowState>(s->context_->Window(), *s->settings_, placement);
   s->startup_.context = NowMs() - s->createStart_;
 
   s->renderer_ = std::make_unique<eng::gl::Renderer>();
   // Flat menus need no multisampling (the UI is antialiased by its shapes); it comes
   // on with the first 3D view, which spares the splash its cost.
-  s->msaaSamples_ = config.msaaSamples;
+  s->msaaSamples_ = s->graphics_.antiAliasing;
   s->fxaa_ = config.fxaa;
   if (!s->renderer_->Init(eng::gl::RendererOptions{.msaaSamples = 0, .presentToWindow = !config.offscreen})) {
     eng::LogError("frontend: the renderer did not start");
@@ -80,6 +118,14 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   s->scene_ = std::make_unique<SceneDrawer>(*s->renderer_);
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
   s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
+  s->renderer_->SetResolutionScale(static_cast<float>(s->graphics_.resolutionScale) / 100.f);
+  s->offeredAntiAliasing_ = {0};
+  for (int samples : s->renderer_->SupportedMsaaSamples()) {
+    if (samples == 2 || samples == 4) s->offeredAntiAliasing_.push_back(samples);
+  }
+  if (!stored && config.tuneGraphics) {
+    s->tuner_ = std::make_unique<GraphicsTuner>(s->graphics_.vsync, s->offeredAntiAliasing_);
+  }
   s->startup_.renderer = NowMs() - s->createStart_;
 
   s->options_ = options;
@@ -89,7 +135,8 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
 
   s->engine_ = std::make_unique<eng::Engine>(engineConfig);
   SetUpGame(*s->engine_, options, std::move(mixer));
-  s->input_ = std::make_unique<WindowInput>(*s->engine_, s->context_->Window());
+  s->InstallGraphicsOptions();
+  s->input_ = std::make_unique<WindowInput>(*s->engine_, s->context_->Window(), s->pads_.get());
   s->size_ = s->context_->DrawableSize();
   eng::ui::UiSystem::Of(*s->engine_).SetScreenSize(static_cast<float>(s->size_.x), static_cast<float>(s->size_.y));
   s->startup_.game = NowMs() - s->createStart_;
@@ -100,15 +147,76 @@ eng::Engine& Session::RelaunchGame() {
   input_.reset();
   engine_.reset();  // the old mixer closes before the new one opens
   app::RelaunchGame(engine_, options_, MakeMixer(config_));
-  input_ = std::make_unique<WindowInput>(*engine_, context_->Window());
+  InstallGraphicsOptions();
+  input_ = std::make_unique<WindowInput>(*engine_, context_->Window(), pads_.get());
   eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size_.x), static_cast<float>(size_.y));
   return *engine_;
 }
 
-void Session::Frame(double dt) {
+void Session::SaveDesktopSettings() {
+  if (window_) window_->Remember();
+  if (settings_) settings_->Save();
+}
+
+Gamepads* Session::gamepads() {
+  // SDL's controller support takes milliseconds to start (it looks through the
+  // input devices): after the first frame, so the start is not kept waiting. Pads
+  // already plugged in are announced then.
+  if (!padsStarted_ && config_.gamepads && framesRendered_ > 0) {
+    padsStarted_ = true;
+    pads_ = std::make_unique<Gamepads>(engine_->dataDir(), config_.offscreen);
+    if (!pads_->available()) pads_.reset();
+    input_->SetGamepads(pads_.get());
+  }
+  return pads_.get();
+}
+
+void Session::InstallGraphicsOptions() {
+  auto* options = engine_->AddModule(std::make_unique<eng::GraphicsOptions>(graphics_));
+  options->offeredAntiAliasing = offeredAntiAliasing_;
+  options->onChange = [this](const eng::GraphicsQuality& q) { SetGraphics(q); };
+}
+
+bool Session::tuningGraphics() const { return tuner_ && !tuner_->done(); }
+
+void Session::ApplyGraphics(const eng::GraphicsQuality& q) {
+  if (sceneSeen_) renderer_->SetMsaaSamples(q.antiAliasing);
+  else msaaSamples_ = q.antiAliasing;
+  renderer_->SetResolutionScale(static_cast<float>(q.resolutionScale) / 100.f);
+  if (!context_->IsOffscreen() && q.vsync != graphics_.vsync && SDL_GL_SetSwapInterval(q.vsync ? 1 : 0) != 0) {
+    eng::LogWarning(eng::Cat("frontend: this display cannot switch vsync ", q.vsync ? "on" : "off", ": ", SDL_GetError()));
+  }
+  graphics_ = q;
+}
+
+void Session::SetGraphics(const eng::GraphicsQuality& wanted) {
+  const eng::GraphicsQuality q = eng::Sanitised(wanted);
+  // A choice made while the first-start measurement runs ends it.
+  tuner_.reset();
+  if (std::find(offeredAntiAliasing_.begin(), offeredAntiAliasing_.end(), q.antiAliasing) == offeredAntiAliasing_.end()) {
+    eng::LogWarning(eng::Cat("frontend: this renderer does not offer ", eng::AntiAliasingName(q.antiAliasing),
+                             " anti-aliasing; it draws the next it has"));
+  }
+  ApplyGraphics(q);
+  SaveGraphics(*settings_, q);
+  if (auto* options = eng::GraphicsOptions::Find(*engine_)) options->Show(q);
+  eng::LogInfo(eng::Cat("frontend: graphics ", Describe(q)));
+}
+
+void Session::HandleEvents() {
+  gamepads();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input_->Handle(e);
+  while (SDL_PollEvent(&e)) {
+    window_->Handle(e);
+    input_->Handle(e);
+  }
+  if (input_->TakeFullscreenRequest()) window_->ToggleFullscreen();
+  if (input_->TakeReadoutRequest()) readout_.Toggle();
   input_->Apply();
+}
+
+void Session::Frame(double dt) {
+  HandleEvents();
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
     // Until the first scene is built there is nothing but the sky colour to show:
@@ -119,6 +227,13 @@ void Session::Frame(double dt) {
   });
   if (rendered && !context_->IsOffscreen()) context_->Swap();
   if (contentJustRendered_) FinishFirstContentFrame();
+  const double now = NowMs();
+  if (lastFrameMs_ >= 0) {
+    const eng::gl::FrameStats& st = renderer_->LastFrameStats();
+    readout_.Record(now - lastFrameMs_, st.meshDrawCalls + st.uiDrawCalls, engine_->clock().physicsMilliseconds);
+  }
+  lastFrameMs_ = now;
+  settings_->Update(now / 1000.0);
 }
 
 void Session::FinishFirstContentFrame() {
@@ -147,10 +262,15 @@ void Session::Render() {
     size_ = size;
     eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size.x), static_cast<float>(size.y));
   }
+  const double renderStart = NowMs();
   CameraView camera;
   const eng::gl::FrameParams params = scene_->Prepare(*engine_, size.x, size.y, camera);
-  if (camera.present && (msaaSamples_ > 1 || fxaa_)) {
+  const bool tuning = camera.present && tuningGraphics();
+  if (tuning) ApplyGraphics(tuner_->trying());
+  if (camera.present && !sceneSeen_) {
+    sceneSeen_ = true;
     if (msaaSamples_ > 1) renderer_->SetMsaaSamples(msaaSamples_);
+    // FXAA when the config asks for it; the renderer skips it while multisampling.
     if (fxaa_) renderer_->SetFxaa(true);
     msaaSamples_ = 0;
     fxaa_ = false;
@@ -166,8 +286,22 @@ void Session::Render() {
     ui_->DrawTargetIndicators(camera, w, h);
     ui_->Draw(*engine_, w, h, engine_->clock().unscaledTime);
   }
+  if (const std::optional<eng::ui::Rect> ring = input_->FocusRing()) {
+    DrawFocusRing(*renderer_, *ring, eng::ui::CanvasScale(w, h), engine_->clock().unscaledTime);
+  }
   if (sdk) ads_->Draw(*sdk, w, h);
+  readout_.Draw(*renderer_, w, h);
   renderer_->EndFrame();
+  if (tuning) {
+    glFinish();  // the software renderer's work counts, not only its queueing
+    if (tuner_->AddFrame(NowMs() - renderStart)) {
+      eng::LogInfo(eng::Cat("frontend: first start, frames measured (", tuner_->report(), "): chose ",
+                            Describe(tuner_->chosen())));
+      SetGraphics(tuner_->chosen());
+    }
+  }
+  // The start-up line is logged once the first frame with content is finished
+  // (FinishFirstContentFrame): frames before it, if any, drew nothing.
   if (framesRendered_++ == 0) startup_.firstFrame = NowMs() - createStart_;
   const eng::gl::FrameStats& st = renderer_->LastFrameStats();
   if (st.meshDrawCalls + st.uiQuads + st.billboards > 0 && contentFrames_++ == 0) contentJustRendered_ = true;

@@ -11,6 +11,10 @@
 //
 // Tear-down order matters: the engine (and with it the mixer) goes first, then the
 // renderer, then the context, and SDL is shut down last.
+//
+// The desktop parts live here too, across `app restart`: the window's placement and
+// fullscreen (window_state.h) and the graphics quality (graphics_settings.h) in the
+// front end's settings file, the gamepads, the focus ring and the F3 frame readout.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,10 +22,13 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/frontend/frame_readout.h"
 #include "app/options.h"
+#include "engine/render/model/graphics_options.h"
 
 namespace eng {
 class Engine;
+class PrefStore;
 namespace gl {
 class GlContext;
 class Renderer;
@@ -31,7 +38,10 @@ class Renderer;
 namespace app::frontend {
 
 class AdDrawer;
+class Gamepads;
+class GraphicsTuner;
 class SceneDrawer;
+class WindowState;
 class UiDrawer;
 class WindowInput;
 
@@ -39,13 +49,21 @@ struct SessionConfig {
   bool offscreen = false;
   int width = 1280;
   int height = 720;
-  // Anti-aliasing from the first frame with a camera (menus go without): the FXAA
-  // pass, or multisampling when samples are asked for (which replaces it).
-  int msaaSamples = 0;
-  bool fxaa = true;
+  // The graphics quality when the player has chosen none (a stored choice wins).
+  int msaaSamples = 4;  // from the first frame with a camera; menus go without
+  // The FXAA pass over the 3D view when the quality has no multisampling. Off by
+  // default: "off" means no anti-aliasing, and on a software renderer the pass costs
+  // about half of what 4x multisampling does (docs/performance.md).
+  bool fxaa = false;
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
+  // With no stored choice, time the first frames of 3D and store the quality that
+  // keeps them within budget (the window played by a person; scripted and
+  // offscreen runs keep the fixed defaults, so they repeat).
+  bool tuneGraphics = false;
+  // Gamepads through SDL's game-controller support.
+  bool gamepads = true;
 };
 
 // Milliseconds from the start of Create to each step done. The first content frame
@@ -69,6 +87,22 @@ class Session {
   eng::gl::GlContext& context() { return *context_; }
   UiDrawer& uiDrawer() { return *ui_; }
   SceneDrawer& sceneDrawer() { return *scene_; }
+  WindowInput& input() { return *input_; }
+  WindowState& windowState() { return *window_; }
+  // Null when SDL's game-controller support did not start, was not asked for, or
+  // is still to start (after the first frame).
+  Gamepads* gamepads();
+  FrameReadout& readout() { return readout_; }
+  eng::PrefStore& desktopSettings() { return *settings_; }
+  // The window's placement and the graphics choice to desktop_settings.json now
+  // (also done when the session ends).
+  void SaveDesktopSettings();
+
+  // The player's graphics quality: applied from the next frame and stored.
+  void SetGraphics(const eng::GraphicsQuality& q);
+  const eng::GraphicsQuality& graphics() const { return graphics_; }
+  // The first-start measurement is still running.
+  bool tuningGraphics() const;
 
   // `app restart`: the game dropped and started again from the data folder, with a
   // new mixer, in the same window (see app::RelaunchGame).
@@ -76,6 +110,9 @@ class Session {
 
   // Window events, then one engine frame of `dt` seconds, rendered and shown.
   void Frame(double dt);
+  // The window's and the pads' events now, as a frame begins (scripts' key and pad
+  // commands take effect at once).
+  void HandleEvents();
   // Renders what the game holds now without advancing it (a screenshot taken right
   // after a command shows its effect).
   void Redraw();
@@ -96,6 +133,8 @@ class Session {
   Session();
   void Render();
   void FinishFirstContentFrame();
+  void ApplyGraphics(const eng::GraphicsQuality& q);
+  void InstallGraphicsOptions();
 
   struct SdlShutdown {
     ~SdlShutdown();
@@ -106,8 +145,18 @@ class Session {
   std::unique_ptr<SceneDrawer> scene_;
   std::unique_ptr<UiDrawer> ui_;
   std::unique_ptr<AdDrawer> ads_;
+  std::unique_ptr<eng::PrefStore> settings_;
+  std::unique_ptr<WindowState> window_;
+  std::unique_ptr<Gamepads> pads_;
+  bool padsStarted_ = false;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
+  FrameReadout readout_;
+  std::unique_ptr<GraphicsTuner> tuner_;
+  eng::GraphicsQuality graphics_;
+  std::vector<int> offeredAntiAliasing_{0, 2, 4};
+  bool sceneSeen_ = false;  // a frame with a camera has been drawn
+  double lastFrameMs_ = -1;
   Options options_;
   SessionConfig config_;
   glm::ivec2 size_{0};

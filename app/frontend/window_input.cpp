@@ -1,9 +1,11 @@
 #include "app/frontend/window_input.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL2/SDL.h>
 
+#include "app/frontend/gamepad.h"
 #include "app/frontend/pause_key.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
@@ -30,18 +32,28 @@ DriveKey DriveKeyFor(SDL_Scancode code) {
 
 }  // namespace
 
-WindowInput::WindowInput(eng::Engine& engine, SDL_Window* window) : engine_(engine), window_(window) {
+WindowInput::WindowInput(eng::Engine& engine, SDL_Window* window, Gamepads* pads)
+    : engine_(engine), window_(window), pads_(pads), nav_(engine), onScreen_(engine) {
+  // A panel's close button in its corner is a poor place for the focus to start.
+  nav_.passOver = [](const eng::ui::Selectable& s) {
+    const auto* b = dynamic_cast<const eng::ui::Button*>(&s);
+    return b && ClosesAPanel(*b);
+  };
   // SDL starts text input with the video system; keys should drive until a field is focused.
   SDL_StopTextInput();
 }
 
+glm::vec2 WindowToDrawable(glm::vec2 p, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+  const float sx = windowSize.x > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(windowSize.x) : 1.f;
+  const float sy = windowSize.y > 0 ? static_cast<float>(drawableSize.y) / static_cast<float>(windowSize.y) : 1.f;
+  return {p.x * sx, p.y * sy};
+}
+
 glm::vec2 WindowInput::PointerPosition(int windowX, int windowY) const {
-  int ww = 0, wh = 0, dw = 0, dh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
-  const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.f;
-  return {static_cast<float>(windowX) * sx, static_cast<float>(windowY) * sy};
+  glm::ivec2 window(0), drawable(0);
+  SDL_GetWindowSize(window_, &window.x, &window.y);
+  SDL_GL_GetDrawableSize(window_, &drawable.x, &drawable.y);
+  return WindowToDrawable({static_cast<float>(windowX), static_cast<float>(windowY)}, window, drawable);
 }
 
 int WindowInput::FingerPointer(int64_t finger, bool create) {
@@ -60,6 +72,7 @@ int WindowInput::FingerPointer(int64_t finger, bool create) {
 
 void WindowInput::LoseFocus() {
   keys_.ReleaseAll();
+  if (pads_) pads_->ReleaseAll();
   eng::ui::UiSystem::Of(engine_).CancelAllPointers();
   std::fill(fingers_.begin(), fingers_.end(), int64_t{-1});
 }
@@ -108,13 +121,17 @@ void WindowInput::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events too; their mouse copies would tap twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN) PointerUsed();
       if (e.type == SDL_MOUSEBUTTONDOWN && PressAdvert(PointerPosition(e.button.x, e.button.y))) break;
       if (AdvertUp()) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) ui.PointerDown(PointerPosition(e.button.x, e.button.y), 0);
       else ui.PointerUp(PointerPosition(e.button.x, e.button.y), 0);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && !AdvertUp()) ui.PointerMove(PointerPosition(e.motion.x, e.motion.y), 0);
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      // A nudge of the desk is not use; a real move of the mouse is.
+      if (std::abs(e.motion.xrel) + std::abs(e.motion.yrel) >= 6) PointerUsed();
+      if (!AdvertUp()) ui.PointerMove(PointerPosition(e.motion.x, e.motion.y), 0);
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -130,6 +147,7 @@ void WindowInput::Handle(const SDL_Event& e) {
       int dw = 0, dh = 0;
       SDL_GL_GetDrawableSize(window_, &dw, &dh);
       const glm::vec2 p(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+      if (e.type == SDL_FINGERDOWN) PointerUsed();
       if (e.type == SDL_FINGERDOWN && PressAdvert(p)) break;
       if (AdvertUp()) break;
       const int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
@@ -149,6 +167,16 @@ void WindowInput::Handle(const SDL_Event& e) {
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
       const SDL_Scancode code = e.key.keysym.scancode;
+      // Window keys work whatever has the keyboard.
+      const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+      if (down && (code == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+        if (e.key.repeat == 0) fullscreenRequested_ = true;
+        break;
+      }
+      if (down && code == SDL_SCANCODE_F3) {
+        if (e.key.repeat == 0) readoutRequested_ = true;
+        break;
+      }
       if (down && ui.wantsTextInput()) {
         if (code == SDL_SCANCODE_BACKSPACE) ui.Backspace();
         else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) ui.Enter();
@@ -171,11 +199,72 @@ void WindowInput::Handle(const SDL_Event& e) {
         screenshotRequested_ = true;
         break;
       }
-      keys_.Set(DriveKeyFor(code), down);
+      const DriveKey key = DriveKeyFor(code);
+      if (down && key != DriveKey::Count) {
+        device_ = DrivingDevice::Keyboard;
+        ringVisible_ = false;
+      }
+      keys_.Set(key, down);
       break;
     }
-    default: break;
+    default:
+      HandlePad(e);
+      break;
   }
+}
+
+void WindowInput::PointerUsed() {
+  pointerSincePad_ = true;
+  ringVisible_ = false;
+}
+
+void WindowInput::HandlePad(const SDL_Event& e) {
+  if (!pads_) return;
+  const Gamepads::Result r = pads_->Handle(e);
+  // The last pad unplugged: the keyboard drives again and the pedals come back.
+  if (r.handled && pads_->count() == 0) device_ = DrivingDevice::Keyboard;
+  if (!r.used) return;
+  device_ = DrivingDevice::Gamepad;
+  pointerSincePad_ = false;
+  if (r.driving) ringVisible_ = false;
+  if (r.action == PadAction::None) return;
+  if (AdvertUp()) {
+    // Back works as the close button once the advert allows it; nothing else reaches the game.
+    auto* sdk = engine_.GetModule<svc::ads::MediationSdk>();
+    if (r.action == PadAction::Back && sdk->CloseAllowed()) sdk->CloseFullscreen();
+    return;
+  }
+  auto move = [this](eng::ui::NavDirection d) {
+    if (!ringVisible_) {
+      // The first press shows where the focus is; the next ones move it.
+      nav_.Refresh();
+      ringVisible_ = nav_.focused() || nav_.FocusFirst();
+      return;
+    }
+    ringVisible_ = nav_.Move(d);
+  };
+  switch (r.action) {
+    case PadAction::Up: move(eng::ui::NavDirection::Up); break;
+    case PadAction::Down: move(eng::ui::NavDirection::Down); break;
+    case PadAction::Left: move(eng::ui::NavDirection::Left); break;
+    case PadAction::Right: move(eng::ui::NavDirection::Right); break;
+    case PadAction::Press:
+      if (ringVisible_ && nav_.Press()) break;
+      // Nothing shown yet: show the focus rather than press something unseen.
+      nav_.Refresh();
+      ringVisible_ = nav_.focused() || nav_.FocusFirst();
+      break;
+    case PadAction::Back: PressBackButton(engine_); break;
+    case PadAction::Pause: PressPauseKey(engine_); break;
+    case PadAction::Horn: PressButtonFor(engine_, {"HornSound"}); break;
+    case PadAction::Reset: PressButtonFor(engine_, {"ResetTracter_Position"}); break;
+    case PadAction::None: break;
+  }
+}
+
+std::optional<eng::ui::Rect> WindowInput::FocusRing() const {
+  if (!ringVisible_) return std::nullopt;
+  return nav_.FocusedRect();
 }
 
 void WindowInput::Apply() {
@@ -183,7 +272,15 @@ void WindowInput::Apply() {
   const bool advertUp = AdvertUp();
   if (advertUp && !advertWasUp_) LoseFocus();
   advertWasUp_ = advertUp;
-  svc::DrivingInput::Of(svc::InputSource::Keyboard) = keys_.Axes();
+  const bool pad = device_ == DrivingDevice::Gamepad && pads_;
+  svc::DrivingInput::Of(svc::InputSource::Keyboard) = pad ? svc::DriveAxes{} : keys_.Axes();
+  svc::DrivingInput::Of(svc::InputSource::Gamepad) = pad ? pads_->Axes() : svc::DriveAxes{};
+  onScreen_.SetHidden(pad && !pointerSincePad_);
+  if (ringVisible_) {
+    // The focus follows what is on screen: a panel that opens over it takes it.
+    nav_.Refresh();
+    if (!nav_.focused() && !nav_.FocusFirst()) ringVisible_ = false;
+  }
   const bool wants = eng::ui::UiSystem::Of(engine_).wantsTextInput();
   if (wants != textInputOn_) {
     textInputOn_ = wants;
@@ -195,6 +292,18 @@ void WindowInput::Apply() {
 bool WindowInput::TakeScreenshotRequest() {
   const bool r = screenshotRequested_;
   screenshotRequested_ = false;
+  return r;
+}
+
+bool WindowInput::TakeFullscreenRequest() {
+  const bool r = fullscreenRequested_;
+  fullscreenRequested_ = false;
+  return r;
+}
+
+bool WindowInput::TakeReadoutRequest() {
+  const bool r = readoutRequested_;
+  readoutRequested_ = false;
   return r;
 }
 

@@ -92,12 +92,14 @@ std::unique_ptr<GlContext> GlContext::Create(const ContextOptions& options) {
   // The renderer keeps its own depth buffer in its framebuffer.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-  const int width = options.width > 0 ? options.width : 1280;
-  const int height = options.height > 0 ? options.height : 720;
+  int width = options.width > 0 ? options.width : 1280;
+  int height = options.height > 0 ? options.height : 720;
   if (width != options.width || height != options.height) {
     LogWarning(Cat("gl: window size ", options.width, "x", options.height, " is invalid; using ",
                    width, "x", height));
   }
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options.place) options.place(x, y, width, height);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (offscreen) flags |= SDL_WINDOW_HIDDEN;
   else if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -106,8 +108,7 @@ std::unique_ptr<GlContext> GlContext::Create(const ContextOptions& options) {
   out->offscreen_ = offscreen;
   out->es_ = es;
   out->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  out->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, flags);
+  out->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (out->window_ == nullptr) {
     LogError(Cat("gl: cannot create a window (", out->driver_, "): ", SDL_GetError()));
     return nullptr;  // the destructor releases SDL video

@@ -5,6 +5,7 @@
 // Offscreen uses SDL's "offscreen" video driver (EGL pbuffer on Mesa): the same SDL
 // program, no X server needed, and the pixels match a real window's. The renderer
 // draws into its own framebuffer either way, so reading pixels back works in both.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct ContextOptions {
   std::string title = "Farm Haul";
   bool resizable = true;
   bool vsync = true;
+  // Runs once SDL video is up, before the window is made: may move and resize it
+  // (x and y come in as SDL_WINDOWPOS_CENTERED).
+  std::function<void(int& x, int& y, int& width, int& height)> place = nullptr;
 };
 
 // What the game prints when a window was asked for and there is no display.

@@ -17,6 +17,7 @@
 #include "app/gl/draw_list.h"
 #include "app/gl/gl_program.h"
 #include "app/gl/procedural_textures.h"
+#include "app/gl/sky_pass.h"
 #include "engine/core/log.h"
 
 namespace eng::gl {
@@ -68,6 +69,7 @@ struct Renderer::Impl {
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
   GLuint billboardProgram = 0, paintProgram = 0;
+  SkyPass sky;
   // Meshes without a texture and with one: the first samples nothing.
   struct MeshProgram {
     GLuint program = 0;
@@ -132,6 +134,27 @@ struct Renderer::Impl {
   GLuint fxaaFbo = 0, fxaaColor = 0;  // the 3D image before smoothing (shares resolveDepth)
   bool haveFrame = false;
 
+  // Below a scale of 1 the 3D view renders into its own smaller targets (multisampled
+  // when asked) and is stretched onto the frame's plain target, so the UI drawn over
+  // it keeps every pixel of the window.
+  float resolutionScale = 1.0f;
+  struct SceneTargets {
+    int width = 0, height = 0, samples = 0;
+    bool fxaa = false;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint smoothFbo = 0, smoothColor = 0;  // the FXAA pass's output at the scaled size
+  } scaled;
+  bool SceneScaled() const { return resolutionScale < 0.999f && (drawList.Size() > 0 || !alphaBillboards.empty() ||
+                                                                  !additiveBillboards.empty()); }
+  glm::ivec2 ScaledSize() const {
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolutionScale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolutionScale)))};
+  }
+  bool EnsureScaledTargets(int w, int h);
+  void DestroyScaledTargets();
+  void RenderScaledScene();
+
   FontFace regular, bold;
   struct AtlasUpload {
     GLuint name = 0;
@@ -153,7 +176,8 @@ struct Renderer::Impl {
 
   bool CreatePrograms();
   bool EnsurePostProgram();
-  void RenderFxaa();
+  void RenderFxaa(GLuint source, GLuint target, int w, int h);
+  void RenderWorld();
   bool EnsureTargets(int w, int h);
   void DestroyTargets();
   GLuint TextureName(TextureHandle handle);
@@ -211,6 +235,35 @@ bool Renderer::Impl::EnsurePostProgram() {
   post.texel = glGetUniformLocation(postProgram, "uTexel");
   glGenVertexArrays(1, &postVao);
   return true;
+}
+
+void Renderer::SetResolutionScale(float scale) {
+  if (!std::isfinite(scale)) scale = 1.0f;
+  impl_->resolutionScale = std::clamp(scale, 0.25f, 1.0f);
+}
+
+float Renderer::ResolutionScale() const { return impl_->resolutionScale; }
+
+std::vector<int> Renderer::SupportedMsaaSamples() const {
+  std::vector<int> out;
+  if (!impl_->initialized) return out;
+  // Drivers may offer only some counts (llvmpipe: 4 alone) and round a request up.
+  const bool query = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query"))
+                                           : epoxy_gl_version() >= 30;
+  if (query) {
+    GLint n = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+    if (n > 0) {
+      std::vector<GLint> counts(static_cast<std::size_t>(n));
+      glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, n, counts.data());
+      for (GLint c : counts) {
+        if (c > 1) out.push_back(c);
+      }
+    }
+  }
+  if (out.empty() && impl_->maxSamples > 1) out.push_back(impl_->maxSamples);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool Renderer::Impl::CreatePrograms() {
@@ -283,6 +336,9 @@ bool Renderer::Init(const RendererOptions& options) {
     for (auto& u : m.ui) u.program = 0;
     return false;
   }
+
+  // A flat sky is a fair fallback: the frame stays usable without the gradient.
+  if (!m.sky.Init(m.dialect)) LogWarning("renderer: the sky shader failed; the sky is drawn flat");
 
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
@@ -361,6 +417,7 @@ void Renderer::Impl::Release() {
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiBuffer);
   DestroyTargets();
+  DestroyScaledTargets();
   glDeleteProgram(plainMesh.program);
   glDeleteProgram(texturedMesh.program);
   glDeleteProgram(billboardProgram);
@@ -369,6 +426,7 @@ void Renderer::Impl::Release() {
   if (postVao != 0) glDeleteVertexArrays(1, &postVao);
   postProgram = postVao = 0;
   glDeleteProgram(paintProgram);
+  sky.Release();
   initialized = false;
 }
 
@@ -648,6 +706,117 @@ bool Renderer::Impl::EnsureTargets(int w, int h) {
   targetWidth = w;
   targetHeight = h;
   return true;
+}
+
+void Renderer::Impl::DestroyScaledTargets() {
+  SceneTargets& t = scaled;
+  for (GLuint f : {t.msaaFbo, t.fbo, t.smoothFbo}) {
+    if (f != 0) glDeleteFramebuffers(1, &f);
+  }
+  for (GLuint r : {t.msaaColor, t.msaaDepth, t.depth}) {
+    if (r != 0) glDeleteRenderbuffers(1, &r);
+  }
+  for (GLuint c : {t.color, t.smoothColor}) {
+    if (c != 0) glDeleteTextures(1, &c);
+  }
+  t = SceneTargets{};
+}
+
+bool Renderer::Impl::EnsureScaledTargets(int w, int h) {
+  SceneTargets& t = scaled;
+  const bool smooth = FxaaActive();
+  if (t.fbo != 0 && t.width == w && t.height == h && t.samples == samples && t.fxaa == smooth) return true;
+  DestroyScaledTargets();
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && samples > 0) {
+    glGenRenderbuffers(1, &t.msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &t.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &t.msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msaaDepth);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  // FXAA runs at the scaled size, where the steps are one texel wide, before the stretch.
+  if (ok && smooth && EnsurePostProgram()) {
+    glGenTextures(1, &t.smoothColor);
+    glBindTexture(GL_TEXTURE_2D, t.smoothColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &t.smoothFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.smoothFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.smoothColor, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LogWarning("renderer: the FXAA pass is unavailable at the scaled size; the scene is stretched unsmoothed");
+      glDeleteFramebuffers(1, &t.smoothFbo);
+      glDeleteTextures(1, &t.smoothColor);
+      t.smoothFbo = t.smoothColor = 0;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    LogError(Cat("renderer: cannot create a ", w, "x", h, " scaled scene framebuffer; drawing at full size"));
+    DestroyScaledTargets();
+    return false;
+  }
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  t.fxaa = smooth;
+  return true;
+}
+
+// The 3D view at the scaled size, then stretched over the whole of the frame's plain
+// target, ready for the UI.
+void Renderer::Impl::RenderScaledScene() {
+  const glm::ivec2 size = ScaledSize();
+  const int w = size.x, h = size.y;
+  SceneTargets& t = scaled;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.msaaFbo != 0 ? t.msaaFbo : t.fbo);
+  glViewport(0, 0, w, h);
+  RenderWorld();
+  if (t.msaaFbo != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (t.smoothFbo != 0) {
+    RenderFxaa(t.color, t.smoothFbo, w, h);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.smoothFbo != 0 ? t.smoothFbo : t.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glViewport(0, 0, width, height);
+}
+
+// Sky, world and billboards into the bound target over the set viewport.
+void Renderer::Impl::RenderWorld() {
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
+  if (params.drawSky) sky.Draw(Projection() * params.view, eye, params.skyColor, params.horizonColor);
+  RenderScene();
+  RenderBillboards(alphaBillboards, false, eye);
+  RenderBillboards(additiveBillboards, true, eye);
 }
 
 // --- Frame recording -------------------------------------------------------------------
@@ -977,17 +1146,19 @@ void Renderer::Impl::RenderUi() {
   glEnable(GL_DEPTH_TEST);
 }
 
-// The 3D image, smoothed, into the plain buffer the UI is then drawn over.
-void Renderer::Impl::RenderFxaa() {
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+// The 3D image in `source`, smoothed, into `target` (the plain buffer the UI is then
+// drawn over, or the scaled one stretched onto it).
+void Renderer::Impl::RenderFxaa(GLuint source, GLuint target, int w, int h) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(postProgram);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fxaaColor);
+  glBindTexture(GL_TEXTURE_2D, source);
   glUniform1i(post.scene, 0);
-  glUniform2f(post.texel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  glUniform2f(post.texel, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
   glBindVertexArray(postVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
@@ -1004,14 +1175,6 @@ void Renderer::EndFrame() {
   m.inFrame = false;
   m.warnedOutsideFrame = false;
   if (!m.EnsureTargets(m.width, m.height)) return;
-  const bool smooth = m.FxaaActive() && m.fxaaFbo != 0;
-  const GLuint target = m.samples > 0 ? m.msaaFbo : smooth ? m.fxaaFbo : m.resolveFbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  glViewport(0, 0, m.width, m.height);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -1019,21 +1182,25 @@ void Renderer::EndFrame() {
   // A mirrored projection turns counter-clockwise triangles clockwise on screen.
   glFrontFace(m.params.mirrorX ? GL_CW : GL_CCW);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-  m.RenderScene();
-  const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
-  m.RenderBillboards(m.alphaBillboards, false, eye);
-  m.RenderBillboards(m.additiveBillboards, true, eye);
-  // The UI smooths its own edges: it is drawn after the world's anti-aliasing, into
-  // the plain buffer, rather than blended once per sample.
-  if (m.samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
-  } else if (smooth) {
-    m.RenderFxaa();
+  const bool scaled = m.SceneScaled() && m.EnsureScaledTargets(m.ScaledSize().x, m.ScaledSize().y);
+  if (scaled) {
+    m.RenderScaledScene();
+  } else {
+    const bool smooth = m.FxaaActive() && m.fxaaFbo != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaaFbo : smooth ? m.fxaaFbo : m.resolveFbo);
+    glViewport(0, 0, m.width, m.height);
+    m.RenderWorld();
+    if (m.samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+      glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
+    } else if (smooth) {
+      m.RenderFxaa(m.fxaaColor, m.resolveFbo, m.width, m.height);
+    }
   }
+  // The UI smooths its own edges: it is drawn after the world's anti-aliasing, into
+  // the plain full-size buffer, rather than blended once per sample or scaled.
   m.RenderUi();
   if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
 

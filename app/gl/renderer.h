@@ -69,7 +69,11 @@ struct TextureOptions {
 };
 
 struct FrameParams {
-  glm::vec3 skyColor = palette::kSky;  // the clear colour
+  glm::vec3 skyColor = palette::kSky;  // the clear colour; with drawSky, the sky overhead
+  // With a camera, the sky is drawn from skyColor overhead down to this colour at
+  // the horizon; without (drawSky false), the frame is cleared to skyColor.
+  glm::vec3 horizonColor = palette::kSky;
+  bool drawSky = false;
   glm::vec3 fogColor = palette::kSky;
   float fogDensity = 0.006f;  // exp² fog per metre; 0 turns it off
   // Direction the sunlight travels: from high on the left of a camera looking +Z.
@@ -155,6 +159,13 @@ class Renderer {
   // The FXAA pass from the next frame; multisampling, when on, takes its place.
   void SetFxaa(bool on);
   bool Fxaa() const;
+  // The 3D view renders at this fraction of the frame's width and height (clamped
+  // to 0.25..1) and is stretched to fill it; the UI keeps the full resolution.
+  void SetResolutionScale(float scale);
+  float ResolutionScale() const;
+  // The multisample counts above 1 the driver offers, lowest first (a count it
+  // does not offer is rounded up to one it does).
+  std::vector<int> SupportedMsaaSamples() const;
 
   MeshHandle Upload(const MeshData& mesh);
   void Destroy(MeshHandle mesh);

@@ -264,10 +264,11 @@ struct Config {
   int pairs = 5, frames = 100;
   double playSeconds = 20;
   std::string farmhaul = FARMHAUL_PATH, probe = PROBE_PATH, floorProgram = FLOOR_PATH;
-  std::string gameAa = "fxaa";
+  std::string gameAa = "msaa4";  // what the game draws by default
   std::vector<std::string> only{"startup", "frames", "memory"};
-  std::vector<std::string> scenes{"FarmingForest", "OpenWorldFarmingForest", "DesertOpenWorldFarmingForest",
-                                  "MainMenu", "Splash"};
+  // "FarmingForest.snow": the forest level in the snow, the most the weathers draw.
+  std::vector<std::string> scenes{"FarmingForest", "FarmingForest.snow", "OpenWorldFarmingForest",
+                                  "DesertOpenWorldFarmingForest", "MainMenu", "Splash"};
   fs::path temp;
 };
 

@@ -1,7 +1,7 @@
 // frontend_probe: the game's side of the front-end figures, in the real session
 // (window or offscreen context, renderer, mixer, engine and the whole game).
 //
-//   frontend_probe frames --scene NAME [--frames N] [--width W] [--height H] [--aa LIST]
+//   frontend_probe frames --scene NAME[.snow] [--frames N] [--width W] [--height H] [--aa LIST]
 //     Loads the scene, lets it settle, then (gameplay scenes) holds the throttle with a
 //     little steer and times N frames per anti-aliasing mode in LIST (none, fxaa,
 //     msaa4; default "fxaa,none"): the engine frame, its rendering and glFinish, i.e.
@@ -95,9 +95,14 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
       opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0, .fxaa = false});
   if (!s) return 1;
   eng::Engine& engine = s->engine();
-  const bool gameplay = scene != "Splash" && scene != "MainMenu";
-  if (gameplay) engine.prefs().SetInt(game::keys::kSceneValue, SceneValueOf(scene));
-  if (!engine.scenes().Load(scene)) return 1;
+  // "LEVEL.snow": the level in the snow weather (its falling snow draws the most).
+  std::string level = scene;
+  const bool snow = level.size() > 5 && level.ends_with(".snow");
+  if (snow) level.resize(level.size() - 5);
+  const bool gameplay = level != "Splash" && level != "MainMenu";
+  if (gameplay) engine.prefs().SetInt(game::keys::kSceneValue, SceneValueOf(level));
+  if (snow) engine.prefs().SetInt(game::keys::kChangeWeather, 1);
+  if (!engine.scenes().Load(level)) return 1;
   // The level shown and its start-up routines done; the splash changes scene after
   // four seconds, so it is timed from its first frames.
   for (int i = 0, settle = gameplay ? 90 : 10; i < settle; ++i) s->Frame(1.0 / 60.0);

@@ -5,16 +5,19 @@
 #include "content/open_world/open_world_scene.h"
 #include "content/gameplay/level_events.h"
 #include "content/gameplay/objective_ui.h"
+#include "content/gameplay/weather_panel.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
 #include "content/prefabs/race.h"
 #include "content/prefabs/sound.h"
 #include "content/prefabs/vehicles.h"
+#include "content/prefabs/weather.h"
 #include "content/register.h"
 #include "engine/audio/components/audio_source.h"
 #include "engine/render/model/render_model.h"
 #include "engine/ui/ui_builder.h"
 #include "game/foundation/pref_keys.h"
+#include "game/ads/native_banner_ad_script.h"
 #include "game/level/game_manager.h"
 #include "game/customization/change_color.h"
 #include "game/level/level_controller.h"
@@ -57,7 +60,8 @@ struct Core {
 
 Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, int levelIndex, bool timedFarm = true) {
   Core c;
-  eng::RenderSettings::SetSkybox(eng::MakeMaterial("Sky", LookFor(weather).sky));
+  // The scene's own sky until the weather of the player's choice is applied.
+  eng::RenderSettings::SetSkybox(SkyFor(weather));
   eng::RenderSettings::UpdateEnvironment();
 
   // The controller first, then the sequencer: starts run in creation order.
@@ -85,7 +89,10 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
     farm.weather = weather;
     farm.roads = StandardRoads();
     farm.seed = weather == Weather::Desert ? 7u : 3u;
+    WeatherRenderers weatherRenderers;
+    farm.weatherRenderers = &weatherRenderers;
     BuildFarm(engine, c.environment, farm);
+    BuildWeather(engine, weatherRenderers, farm.size, LookFor(weather).cacti);
   }
   BuildAmbientSounds(engine, c.environment);
   // The controller brings the environment in when it wakes.
@@ -120,6 +127,11 @@ Core BuildCore(eng::Engine& engine, const SceneLayout& layout, Weather weather, 
   winCut->SetActive(false);
 
   c.ui = BuildGameplayUi(engine, c.gm);
+  BuildWeatherPanel(c.ui, c.gm);
+  // The pause and result panels show the medium-rectangle advert while open.
+  for (eng::GameObject* panel : {c.ui.pausePanel, c.ui.levelComplete, c.ui.levelFail}) {
+    panel->AddComponent<game::NativeBannerAdSCript>();
+  }
   // A flipped or stuck vehicle: after 3 s the reset button pulses gold with
   // "Reset" on it.
   if (eng::GameObject* reset = engine.FindByPath("GameplayCanvas/ResetButton")) {

@@ -9,6 +9,7 @@
 #include "content/gameplay/gameplay_scene.h"
 #include "content/gameplay/gameplay_ui.h"
 #include "content/level_data.h"
+#include "content/menus/graphics_screen.h"
 #include "content/menus/menu_scenes.h"
 #include "content/menus/menu_widgets.h"
 #include "content/prefabs/assets.h"
@@ -515,7 +516,8 @@ void BuildSettings(Menu& m) {
   // type reaches the vehicle package when the menu starts.
   eng::GameObject* holder = ui::MakeRect(m.canvas, "Settings", Placement::Fill());
   auto* settings = holder->AddComponent<game::Setting_PanelScript>();
-  ui::Panel p = ui::MakePanel(holder, "SettingScreen", "Settings", Placement::Centered({900.f, 600.f}, {0.f, 30.f}));
+  // Tall enough for the desktop's graphics row under the volume.
+  ui::Panel p = ui::MakePanel(holder, "SettingScreen", "Settings", Placement::Centered({900.f, 660.f}, {0.f, 20.f}));
   mm->SettingScreen = p.root;
 
   auto [musicOn, musicOff] = ChoiceRow(p.body, "Music", "Music", 0.f, "music", "On", "Off");
@@ -553,6 +555,7 @@ void BuildSettings(Menu& m) {
   Bound(ui::MakeButton(p.card->gameObject(), "Close", Placement::At({1.f, 0.f}, {88.f, 88.f}, {12.f, -12.f}, {1.f, 0.f}),
                        ui::ButtonOptions("X", ButtonStyle::Danger)),
         mm, "ShowSettingScreen", Value(false));
+  BuildGraphicsSettings(holder, p.body, 416.f);
   p.root->SetActive(false);
 }
 

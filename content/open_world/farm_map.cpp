@@ -8,6 +8,7 @@
 #include "content/open_world/world_parts.h"
 #include "content/prefabs/assets.h"
 #include "content/prefabs/surfaces.h"
+#include "content/prefabs/weather.h"
 #include "engine/physics/components/colliders.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/meshgen.h"
@@ -186,7 +187,8 @@ FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
   const eng::MeshPtr plane = SharedMesh(eng::Cat("ground_", groundSize), [&] { return mg::Plane(groundSize, groundSize, 12); });
   const auto grass = SharedMaterial("OpenWorldGrass", ToColor(pal::kGrass), "grass");
   grass->textureScale = eng::Vec2(groundSize / 8.f);
-  AddMesh(ground, "Surface", plane, grass);
+  m.groundSize = groundSize;
+  m.weather.ground.push_back(AddMesh(ground, "Surface", plane, grass));
   auto* groundBox = ground->AddComponent<eng::BoxCollider>();
   groundBox->size = Vec3(groundSize, 1.f, groundSize);
   groundBox->center = Vec3(0.f, -0.5f, 0.f);
@@ -348,6 +350,9 @@ FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
   std::mt19937 rng(20240611u);
   std::uniform_real_distribution<float> unit(0.f, 1.f);
   const auto trees = SharedMaterial("Prop", eng::Color(1.f, 1.f, 1.f, 1.f));
+  const WeatherMaterials& looks = WeatherMaterialsFor(groundSize, false, roadMat->textureScale);
+  const auto& rockMat = looks.rock[0];
+  const OpenWorldFoliageMaterials& foliage = OpenWorldFoliage();
   int placed = 0;
   for (int attempt = 0; attempt < 5000 && placed < 520; ++attempt) {
     const Vec3 p((unit(rng) * 2.f - 1.f) * (F - 3.f), 0.f, (unit(rng) * 2.f - 1.f) * (F - 3.f));
@@ -358,25 +363,28 @@ FarmMap BuildFarmMap(eng::Engine& engine, eng::GameObject* root) {
     const float kind = unit(rng);
     if (kind < 0.1f) {
       const float s = 0.8f + unit(rng) * 1.2f;
-      b.Add(SharedMesh(eng::Cat("rock_", variant % 6), [variant] { return mg::Rock(1.f, variant % 6); }),
-            Pose(p, unit(rng) * 360.f, Vec3(s)));
+      // Rocks, crowns and bushes in the weather's own materials (their batches
+      // are apart from the other props), so a weather recolours them.
+      b.Add(WeatherRockMesh(variant % 6), Pose(p, unit(rng) * 360.f, Vec3(s)), rockMat);
       b.Solid("Rock", p + Vec3(0.f, s * 0.4f, 0.f), Vec3(s * 0.9f));
     } else if (kind < 0.25f) {
-      b.Add(SharedMesh(eng::Cat("bush_", variant % 4), [variant] { return mg::Bush(0.9f, variant % 4); }),
-            Pose(p, unit(rng) * 360.f));
+      b.Add(WhiteBushMesh(variant % 4), Pose(p, unit(rng) * 360.f), foliage.bushes);
     } else {
-      const eng::MeshPtr tree = SharedMesh(eng::Cat("ow_tree_", variant), [variant] {
-        mg::TreeOptions to;
-        to.seed = variant;
-        to.height = 4.5f + static_cast<float>(variant % 4);
-        return mg::Tree(to);
-      });
-      b.Add(tree, Pose(p, unit(rng) * 360.f), trees);
+      const float height = 4.5f + static_cast<float>(variant % 4);
+      const glm::mat4 pose = Pose(p, unit(rng) * 360.f);
+      b.Add(TreeTrunkMesh(variant, height), pose, trees);
+      b.Add(TreeCrownMesh(variant, height), pose, foliage.tree);
       b.Solid("Tree", p + Vec3(0.f, 1.5f, 0.f), Vec3(0.7f, 3.f, 0.7f));
     }
     ++placed;
   }
   const int renderers = b.Finish();
+  // The merged road and rock pieces, for the weather to recolour.
+  for (eng::MeshRenderer* r : engine.FindObjectsOfType<eng::MeshRenderer>(/*includeInactive=*/true)) {
+    if (!r->gameObject()->IsChildOf(root)) continue;
+    if (r->sharedMaterial == roadMat) m.weather.road.push_back(r);
+    else if (r->sharedMaterial == rockMat) m.weather.rock.push_back(r);
+  }
   eng::LogInfo(eng::Cat("Open-world farm: ", placed, " trees, rocks and bushes; ", renderers, " merged renderers"));
   return m;
 }

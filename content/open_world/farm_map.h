@@ -7,6 +7,7 @@
 // "_Road", "_Dirt", "_Mud", "Water"). Static props are merged per square.
 #include <vector>
 
+#include "content/prefabs/weather.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -32,6 +33,10 @@ struct FarmMap {
   std::vector<eng::Vec3> aiRound;      // the farm hand's path round the field
   std::vector<eng::Vec3> highway;      // west to east, for the traffic
   std::vector<std::vector<eng::Vec3>> footpaths;  // pedestrians' loops
+  // The meshes the weather recolours (tree crowns and bushes instead take the
+  // shared open-world foliage materials, whose texture the weather swaps).
+  WeatherRenderers weather;
+  float groundSize = 0.f;
 };
 
 // Builds the map under `root`; the scene wires its zones to the landmarks.

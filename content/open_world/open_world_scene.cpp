@@ -361,6 +361,7 @@ void BuildOpenWorld(eng::Engine& engine, OpenWorldCore& c, const SceneLayout& la
   auto scope = engine.Build();
   game::GameManager& gm = *c.gm;
   const FarmMap map = BuildFarmMap(engine, c.environment);
+  BuildWeather(engine, map.weather, map.groundSize, false);
   const OpenWorldUi ui = BuildOpenWorldUi(engine, c.gm, *c.ui);
 
   // --- The tractor parked by the barn, and its trolley in the yard ----------------------------

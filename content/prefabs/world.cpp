@@ -6,6 +6,7 @@
 #include "content/prefabs/assets.h"
 #include "content/prefabs/motion.h"
 #include "content/prefabs/surfaces.h"
+#include "content/prefabs/weather.h"
 #include "engine/physics/components/colliders.h"
 #include "engine/physics/components/rigidbody.h"
 #include "game/level/level_controller.h"
@@ -97,22 +98,22 @@ eng::GameObject* Flash(eng::Engine& engine, eng::GameObject* parent, const char*
 
 eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const FarmOptions& o) {
   const WorldLook look = LookFor(o.weather);
+  const WeatherMaterials& weather = WeatherMaterialsFor(o.size, look.cacti);
+  const int w = WeatherIndex(o.weather);
+  WeatherRenderers unlisted;
+  WeatherRenderers& listed = o.weatherRenderers ? *o.weatherRenderers : unlisted;
   std::mt19937 rng(o.seed);
   std::uniform_real_distribution<float> unit(0.f, 1.f);
 
   eng::GameObject* ground = engine.CreateObject("Ground", root);
   const eng::MeshPtr plane = SharedMesh(eng::Cat("ground_", o.size), [&] { return eng::meshgen::Plane(o.size, o.size, 8); });
-  const auto groundMat = SharedMaterial(eng::Cat("Ground_", static_cast<int>(o.weather)), look.ground,
-                                        o.weather == Weather::Forest ? "grass" : "");
-  groundMat->textureScale = eng::Vec2(o.size / 8.f);
-  AddMesh(ground, "Surface", plane, groundMat);
+  listed.ground.push_back(AddMesh(ground, "Surface", plane, weather.ground[w]));
   StaticBox(ground, eng::Vec3(o.size, 1.f, o.size), eng::Vec3(0.f, -0.5f, 0.f));
   ground->SetTag("Ground");
 
   // Roads: flat strips just above the grass.
   eng::GameObject* roads = engine.CreateObject("Roads", root);
-  const auto roadMat = SharedMaterial(eng::Cat("Road_", static_cast<int>(o.weather)), look.road, "dirt");
-  roadMat->textureScale = eng::Vec2(2.f, 20.f);
+  const auto& roadMat = weather.road[w];
   const eng::MeshPtr box = SharedMesh("box", [] { return eng::meshgen::Box(glm::vec3(1.f)); });
   for (std::size_t i = 0; i < o.roads.size(); ++i) {
     const RoadSegment& r = o.roads[i];
@@ -122,6 +123,7 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
     eng::MeshRenderer* strip = AddMesh(roads, eng::Cat("Road", i), box, roadMat, {mid.x, 0.01f, mid.z}, {0.f, yaw, 0.f},
                                        {r.width, 0.02f, glm::length(d) + r.width});
     strip->gameObject()->SetTag("Road");
+    listed.road.push_back(strip);
   }
 
   // Fields beside the roads.
@@ -223,8 +225,10 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
 
   // Trees (or cacti) and rocks scattered away from the roads.
   eng::GameObject* trees = engine.CreateObject("Trees", root);
-  const auto treeMat = SharedMaterial(eng::Cat("Tree_", static_cast<int>(o.weather)), eng::Color(1, 1, 1, 1));
-  const auto rockMat = SharedMaterial("Rock", eng::Color(1, 1, 1, 1));
+  const auto& treeMat = weather.tree[w];
+  const auto& rockMat = weather.rock[w];
+  const auto trunkMat = SharedMaterial("Trunk", eng::Color(1, 1, 1, 1));
+  const OpenWorldFoliageMaterials& foliage = OpenWorldFoliage();
   const float half = o.size * 0.5f - 6.f;
   int placed = 0;
   for (int attempt = 0; attempt < 900 && placed < 170; ++attempt) {
@@ -239,27 +243,51 @@ eng::GameObject* BuildFarm(eng::Engine& engine, eng::GameObject* root, const Far
                               unit(rng) * 360.f);
     if (placed % 5 == 4) {
       const float s = 0.8f + unit(rng) * 1.4f;
-      const eng::MeshPtr rock = SharedMesh(eng::Cat("rock_", seed % 6), [seed] { return eng::meshgen::Rock(1.f, seed % 6); });
-      AddMesh(t, "Model", rock, rockMat, {}, {}, eng::Vec3(s));
+      // Built light, so the weather's rock material sets the stone's colour.
+      const eng::MeshPtr rock = WeatherRockMesh(seed % 6);
+      listed.rock.push_back(AddMesh(t, "Model", rock, rockMat, {}, {}, eng::Vec3(s)));
       StaticBox(t, eng::Vec3(s * 0.9f), eng::Vec3(0.f, s * 0.4f, 0.f));
     } else if (look.cacti) {
       const eng::MeshPtr cactus = SharedMesh(eng::Cat("cactus_", seed % 4), [seed] { return eng::meshgen::Cactus(2.6f, seed % 4); });
-      AddMesh(t, "Model", cactus, treeMat);
+      listed.tree.push_back(AddMesh(t, "Model", cactus, treeMat));
       StaticBox(t, eng::Vec3(0.6f, 2.5f, 0.6f), eng::Vec3(0.f, 1.25f, 0.f));
     } else {
       const uint32_t variant = seed % 8;
-      const eng::MeshPtr tree = SharedMesh(eng::Cat("tree_", static_cast<int>(o.weather), "_", variant), [&, variant] {
-        eng::meshgen::TreeOptions to;
-        to.seed = variant;
-        to.height = 4.f + static_cast<float>(variant % 3);
-        to.leaves = glm::vec3(look.leaves.r, look.leaves.g, look.leaves.b);
-        to.leavesDark = glm::vec3(look.leavesDark.r, look.leavesDark.g, look.leavesDark.b);
-        return eng::meshgen::Tree(to);
-      });
-      AddMesh(t, "Model", tree, treeMat);
+      const float height = 4.f + static_cast<float>(variant % 3);
+      const eng::MeshPtr trunk = TreeTrunkMesh(variant, height);
+      const eng::MeshPtr crown = TreeCrownMesh(variant, height);
+      AddMesh(t, "Trunk", trunk, trunkMat);
+      if (o.openWorldFoliage) {
+        AddMesh(t, "Model", crown, foliage.tree);
+      } else {
+        listed.tree.push_back(AddMesh(t, "Model", crown, treeMat));
+      }
       StaticBox(t, eng::Vec3(0.7f, 3.f, 0.7f), eng::Vec3(0.f, 1.5f, 0.f));
     }
     ++placed;
+  }
+
+  if (o.openWorldFoliage) {
+    // Bushes by the roadside, in the shared bush material.
+    eng::GameObject* bushes = engine.CreateObject("Bushes", root);
+    for (std::size_t i = 0; i < o.roads.size(); ++i) {
+      const RoadSegment& r = o.roads[i];
+      const eng::Vec3 d = r.to - r.from;
+      const float length = glm::length(d);
+      if (length < 1.f) continue;
+      const eng::Vec3 along = d / length;
+      const eng::Vec3 side(along.z, 0.f, -along.x);
+      for (float at = 10.f; at < length - 10.f; at += 14.f + unit(rng) * 10.f) {
+        for (float sign : {-1.f, 1.f}) {
+          const eng::Vec3 p = r.from + along * at + side * (sign * (r.width * 0.5f + 3.5f + unit(rng) * 2.f));
+          if (NearRoad(p, o.roads, 2.f)) continue;
+          const uint32_t variant = static_cast<uint32_t>(unit(rng) * 6.f) % 6;
+          const eng::MeshPtr bush = WhiteBushMesh(variant);
+          eng::GameObject* b = Prop(engine, bushes, "Bush", p, unit(rng) * 360.f);
+          AddMesh(b, "Model", bush, foliage.bushes, {}, {}, eng::Vec3(0.8f + unit(rng) * 0.6f));
+        }
+      }
+    }
   }
   return ground;
 }

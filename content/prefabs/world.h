@@ -11,6 +11,7 @@
 namespace content {
 
 enum class Weather { Forest, Snow, Desert };
+struct WeatherRenderers;
 
 inline constexpr float kHayBaleMass = 180.f;  // kg: pushed aside by the tractor
 
@@ -31,6 +32,11 @@ struct FarmOptions {
   float size = 320.f;  // metres each way
   std::vector<RoadSegment> roads;
   uint32_t seed = 1;
+  // Filled with the meshes that change with the weather, when given.
+  WeatherRenderers* weatherRenderers = nullptr;
+  // The open world: tree crowns take the shared open-world tree material
+  // (its texture follows the weather) and bushes grow along the roads.
+  bool openWorldFoliage = false;
 };
 
 // Builds the environment under `root` (ground with a static collider, roads,

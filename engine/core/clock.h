@@ -18,6 +18,9 @@ struct Clock {
   uint64_t physicsSteps = 0;
   bool inFixedStep = false;
   double fixedAccumulator = 0;
+  // Wall-clock milliseconds the last frame's physics steps took (their per-step
+  // calls and the simulation), for the front end's frame readout.
+  double physicsMilliseconds = 0;
 };
 
 // Static access for game code, on the current engine.

@@ -455,6 +455,7 @@ void Engine::Frame(double realDt, const std::function<void()>& render) {
   // Physics: as many fixed steps as the scaled time covers.
   k.fixedAccumulator += static_cast<double>(k.deltaTime);
   const double step = k.fixedDeltaTime;
+  const auto physicsStart = std::chrono::steady_clock::now();
   while (k.timeScale > 0 && k.fixedAccumulator + 1e-9 >= step) {
     k.fixedAccumulator -= step;
     k.fixedTime += step;
@@ -468,6 +469,8 @@ void Engine::Frame(double realDt, const std::function<void()>& render) {
     k.inFixedStep = false;
   }
   if (k.fixedAccumulator < 0) k.fixedAccumulator = 0;
+  k.physicsMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - physicsStart).count();
 
   RunList(kListUpdate);
   delayed_.RunDue();

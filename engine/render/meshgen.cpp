@@ -520,12 +520,15 @@ MeshData Tree(const TreeOptions& options) {
   Rng rng(options.seed);
   TreeStyle style = options.style;
   if (style == TreeStyle::Auto) style = rng.Int(0, 1) == 0 ? TreeStyle::Pine : TreeStyle::Round;
-  MeshBuilder b;
+  MeshBuilder b, unused;
+  // Every random draw happens whichever part is built, so the parts match.
+  MeshBuilder& tb = options.part == TreePart::Crown ? unused : b;
+  MeshBuilder& cb = options.part == TreePart::Trunk ? unused : b;
   const float lean = rng.Uniform(-0.04f, 0.04f);
   if (style == TreeStyle::Pine) {
     const float trunkR = h * 0.06f;
     const auto trunk = CylinderProfile(trunkR, 0.0f, h * 0.32f, options.trunk);
-    AddLatheAt(b, trunk, 6, glm::mat4(1.0f), rng.Uniform(0.0f, 1.0f));
+    AddLatheAt(tb, trunk, 6, glm::mat4(1.0f), rng.Uniform(0.0f, 1.0f));
     // Three stacked cones, narrowing upwards, alternating the two leaf greens.
     const std::array<float, 3> base{0.22f, 0.42f, 0.60f};
     const std::array<float, 3> radius{0.34f, 0.27f, 0.19f};
@@ -537,19 +540,19 @@ MeshData Tree(const TreeOptions& options) {
       const std::array<ProfilePoint, 3> cone{
           {{0.0f, 0.0f, color}, {r, 0.0f, color}, {0.0f, ch, color}}};
       const float y = h * base[i];
-      AddLatheAt(b, cone, 7, Translate({lean * y, y, 0.0f}), rng.Uniform(0.0f, 2.0f * kPi));
+      AddLatheAt(cb, cone, 7, Translate({lean * y, y, 0.0f}), rng.Uniform(0.0f, 2.0f * kPi));
     }
   } else {
     const float trunkR = h * 0.065f;
     const auto trunk = CylinderProfile(trunkR, 0.0f, h * 0.5f, options.trunk);
-    AddLatheAt(b, trunk, 6, glm::mat4(1.0f), rng.Uniform(0.0f, 1.0f));
+    AddLatheAt(tb, trunk, 6, glm::mat4(1.0f), rng.Uniform(0.0f, 1.0f));
     const float crown = h * 0.3f;
-    AddBlob(b, rng, crown, 0.1f,
+    AddBlob(cb, rng, crown, 0.1f,
             Translate({lean * h, h * 0.68f, 0.0f}) * Scale({1.0f, 0.92f, 1.0f}) *
                 RotateY(rng.Uniform(0.0f, 2.0f * kPi)),
             options.leaves, options.leavesDark);
     const float side = rng.Uniform(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
-    AddBlob(b, rng, crown * 0.62f, 0.1f,
+    AddBlob(cb, rng, crown * 0.62f, 0.1f,
             Translate({side * crown * 0.7f, h * 0.52f, rng.Uniform(-0.3f, 0.3f) * crown}) *
                 RotateY(rng.Uniform(0.0f, 2.0f * kPi)),
             options.leavesDark, options.leaves);

@@ -64,6 +64,9 @@ MeshData Ramp(float width = 3.0f, float height = 1.0f, float depth = 4.0f);
 
 // --- Props (origin at the base centre, palette colours) ------------------------
 enum class TreeStyle { Auto, Pine, Round };
+// Which parts of the tree to build: the crown alone lets a material tint the
+// leaves (a weather) without touching the trunk. Both parts of one seed fit.
+enum class TreePart { Whole, Trunk, Crown };
 struct TreeOptions {
   float height = 4.0f;
   uint32_t seed = 0;
@@ -71,6 +74,7 @@ struct TreeOptions {
   glm::vec3 leaves = palette::kLeaves;
   glm::vec3 leavesDark = palette::kLeavesDark;
   glm::vec3 trunk = palette::kTrunk;
+  TreePart part = TreePart::Whole;
 };
 MeshData Tree(const TreeOptions& options = {});
 MeshData Cactus(float height = 2.5f, uint32_t seed = 0);

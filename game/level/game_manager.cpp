@@ -120,6 +120,12 @@ void GameManager::Bind(eng::TypeBuilder<GameManager>& t) {
       .op("HintBG_Status", &GameManager::HintBG_Status)
       .op("GerenralCanvasRef_Status", &GameManager::GerenralCanvasRef_Status)
       .op("ChangeWeather", &GameManager::ChangeWeather)
+      .op("ForestWeather", &GameManager::ForestWeather)
+      .op("SnowWeather", &GameManager::SnowWeather)
+      .op("DesertWeather", &GameManager::DesertWeather)
+      .op("ForestWeather_WithCoins", &GameManager::ForestWeather_WithCoins)
+      .op("SnowWeather_WithCoins", &GameManager::SnowWeather_WithCoins)
+      .op("DesertWeather_WithCoins", &GameManager::DesertWeather_WithCoins)
       .op("Tracter_Position", &GameManager::Tracter_Position)
       .op("ActiveTrolly", &GameManager::ActiveTrolly)
       .op("Tracter_Dummy_Position", &GameManager::Tracter_Dummy_Position)
@@ -371,20 +377,5 @@ void GameManager::OFF_SideButtons() {
 void GameManager::off_Hint(bool onoff) { Text_On = onoff; }
 void GameManager::HintBG_Status(bool status) { HintBG->SetActive(status); }
 void GameManager::GerenralCanvasRef_Status(bool status) { GerenraCanvas->SetActive(status); }
-
-// --- Weather ----------------------------------------------------------------------------
-
-void GameManager::ChangeWeather() {
-  // The weather component that swaps sky and materials comes with the
-  // weather work; until a scene carries one, applying is skipped, and only
-  // the index bookkeeping happens.
-  if (WeatherIndex == 0) {
-    WeatherIndex = 0;
-  } else if (WeatherIndex == 1) {
-    WeatherIndex = 2;
-  } else if (WeatherIndex == 2) {
-    WeatherIndex = 3;
-  }
-}
 
 }  // namespace game

@@ -126,8 +126,15 @@ class GameManager : public eng::Component {
   void off_Hint(bool onoff);
   void HintBG_Status(bool status);
   void GerenralCanvasRef_Status(bool status);
-  // Weather at scene start.
+  // Weather (game_manager_weather.cpp): the saved weather at scene start,
+  // and the side panel's buttons, for a rewarded request or for coins.
   void ChangeWeather();
+  void ForestWeather();
+  void SnowWeather();
+  void DesertWeather();
+  void ForestWeather_WithCoins();
+  void SnowWeather_WithCoins();
+  void DesertWeather_WithCoins();
 
   // Tractor and trolley placement.
   void Tracter_Position();
@@ -212,6 +219,8 @@ class GameManager : public eng::Component {
   void OpenCustomization(int selectedCar);
   eng::RoutineHandle delayForLevels_;  // holds the level sequencer back at scene start
   void SetCoinTexts(int value);
+  void FreeWeather(int weather, const char* event);
+  void BuyWeather(int weather, const char* event);
   static void RequestInterstitial();
   static void ButtonClick();
 };

@@ -1,7 +1,9 @@
 #pragma once
-// The player's driving inputs, from several sources at once: the keyboard
-// (desktop convenience), the scenario command `drive`, and the on-screen
-// controls (touch buttons or steering wheel). Car controllers that can be
+// The player's driving inputs, from several sources at once: the keyboard and
+// a gamepad (desktop conveniences; the window front end feeds whichever was
+// used last and zeroes the other), the scenario command `drive`, and the
+// on-screen controls (touch buttons or steering wheel). Values are analogue:
+// half a trigger is half throttle. Car controllers that can be
 // controlled read the combination every physics step.
 namespace svc {
 
@@ -12,7 +14,7 @@ struct DriveAxes {
   bool handbrake = false;
 };
 
-enum class InputSource { Keyboard, Script, Count };
+enum class InputSource { Keyboard, Script, Gamepad, Count };
 
 class DrivingInput {
  public:

@@ -27,7 +27,7 @@ const char* const kHud[] = {
     "GameplayCanvas/Timer",         "GameplayCanvas/LevelBanner",    "GameplayCanvas/CoinCounter",
     "GameplayCanvas/PauseButton",   "GameplayCanvas/ResetButton",    "GameplayCanvas/HornButton",
     "GameplayCanvas/HintButton",    "GameplayCanvas/ControlsButton", "GameplayCanvas/ObjectiveButton",
-    "GameplayCanvas/PaintButton",   "GameplayCanvas/NextCarButton",
+    "GameplayCanvas/PaintButton",   "GameplayCanvas/NextCarButton",  "GameplayCanvas/WeatherButton",
     "RCCCanvas/Controls/Brake",     "RCCCanvas/Controls/Gas",        "RCCCanvas/Controls/Reverse",
     "RCCCanvas/Controls/SteeringWheelSlot/SteeringWheel",
     "RCCCanvas/Controls/SteerButtonsSlot/SteerButtons/Left", "RCCCanvas/Controls/SteerButtonsSlot/SteerButtons/Right",

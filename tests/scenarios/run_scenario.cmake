@@ -1,8 +1,11 @@
 # Runs one scenario script with a fresh data folder:
 #   cmake -DFARMHAUL=... -DSCRIPT=... -DDATA=... [-DEXPECT_FAIL=REGEX]
-#         [-DMODE=offscreen -DWORKDIR=DIR] -P run_scenario.cmake
+#         [-DMODE=offscreen -DWORKDIR=DIR] [-DKEEP_DATA=ON] -P run_scenario.cmake
 # MODE=offscreen renders without a display (for `screenshot`), from WORKDIR.
-file(REMOVE_RECURSE "${DATA}")
+# KEEP_DATA plays a second start on the folder an earlier script left.
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE "${DATA}")
+endif()
 file(MAKE_DIRECTORY "${DATA}")
 set(mode --headless)
 set(where)

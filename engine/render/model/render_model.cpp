@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace eng {
 
@@ -122,6 +123,7 @@ void Camera::OnDisable() {
 void ParticleSystem::Bind(TypeBuilder<ParticleSystem>& t) {
   t.field("emissionRate", &ParticleSystem::emissionRate)
       .field("lifetime", &ParticleSystem::lifetime)
+      .field("maxParticles", &ParticleSystem::maxParticles)
       .op("Play", &ParticleSystem::Play)
       .op("Stop", &ParticleSystem::Stop)
       .op("Clear", &ParticleSystem::Clear);
@@ -177,10 +179,16 @@ void ParticleSystem::Simulate(float dt) {
   toEmit_ += emissionRate * dt;
   const Vec3 origin = transform().position();
   const Vec3 up = transform().up();
+  const bool volume = emitBox.x > 0.f || emitBox.y > 0.f || emitBox.z > 0.f;
+  const Vec3 right = transform().right(), forward = transform().forward();
   while (toEmit_ >= 1.f && static_cast<int>(particles_.size()) < maxParticles) {
     toEmit_ -= 1.f;
     Particle p;
     p.position = origin;
+    if (volume) {
+      p.position += right * ((Rand01(seed_) - 0.5f) * 2.f * emitBox.x) + up * ((Rand01(seed_) - 0.5f) * 2.f * emitBox.y) +
+                    forward * ((Rand01(seed_) - 0.5f) * 2.f * emitBox.z);
+    }
     p.velocity = up * startSpeed + Vec3((Rand01(seed_) - 0.5f) * 2.f * spread, 0.f, (Rand01(seed_) - 0.5f) * 2.f * spread);
     p.lifetime = lifetime * (0.75f + 0.5f * Rand01(seed_));
     p.size = startSize;
@@ -218,7 +226,7 @@ struct Settings {
   MaterialPtr sky;
   Color ambient{0.56f, 0.60f, 0.66f, 1.f};
   Color fog{0.53f, 0.81f, 0.92f, 1.f};
-  float fogDensity = 0.006f;
+  float fogDensity = kDefaultFogDensity;
 };
 Settings& settings() {
   static Settings s;
@@ -234,10 +242,18 @@ void RenderSettings::SetSkybox(MaterialPtr sky) { settings().sky = std::move(sky
 void RenderSettings::UpdateEnvironment() {
   Settings& s = settings();
   if (!s.sky) return;
-  // Ambient is a soft mix of the sky with grey; fog fades into the sky.
+  // Ambient is a soft mix of the sky with grey; fog fades into the horizon.
   const Color c = s.sky->color;
   s.ambient = Color(0.35f + 0.3f * c.r, 0.35f + 0.3f * c.g, 0.35f + 0.3f * c.b, 1.f);
-  s.fog = c;
+  s.fog = horizonColor();
+  const float density = s.sky->GetFloat(kSkyFogDensity, kDefaultFogDensity);
+  s.fogDensity = std::isfinite(density) ? std::clamp(density, 0.f, 1.f) : kDefaultFogDensity;
+}
+Color RenderSettings::horizonColor() {
+  const MaterialPtr& sky = settings().sky;
+  if (!sky) return settings().fog;
+  auto it = sky->colors.find(kSkyHorizonColor);
+  return it == sky->colors.end() ? sky->color : it->second;
 }
 Color RenderSettings::ambientColor() { return settings().ambient; }
 Color RenderSettings::fogColor() { return settings().fog; }

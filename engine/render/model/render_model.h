@@ -124,6 +124,9 @@ class ParticleSystem : public Component {
   float startSize = 0.35f;
   float endSize = 0.8f;
   float spread = 0.6f;  // random sideways speed
+  // Half extents of the box, in the emitter's own axes, that new particles
+  // start in (0: all at the emitter's position). Snowfall fills a volume.
+  Vec3 emitBox{0.f};
   float gravity = -0.5f;
   Color startColor{0.6f, 0.5f, 0.4f, 0.7f};
   Color endColor{0.6f, 0.5f, 0.4f, 0.f};
@@ -176,6 +179,14 @@ class Animator : public Component {
   std::map<std::string, bool, std::less<>> triggers_;
 };
 
+// Sky material values the environment reads: the colour at the horizon (the
+// material's own colour is the sky overhead) and the density of the distance
+// fog, which takes the horizon colour. Absent, the fog takes the sky colour
+// at the default density.
+inline constexpr const char* kSkyHorizonColor = "_HorizonColor";
+inline constexpr const char* kSkyFogDensity = "_FogDensity";
+inline constexpr float kDefaultFogDensity = 0.006f;
+
 // The scene's sky and ambient light.
 class RenderSettings {
  public:
@@ -185,6 +196,8 @@ class RenderSettings {
   static void UpdateEnvironment();
   static Color ambientColor();
   static Color fogColor();
+  // The sky's horizon colour (its own colour without a horizon value).
+  static Color horizonColor();
   static float fogDensity();
   static void SetFog(Color c, float density);
   static void Reset();

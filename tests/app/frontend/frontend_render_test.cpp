@@ -89,6 +89,16 @@ class ForestFrontEnd : public ::testing::Test {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
     return {px_[i], px_[i + 1], px_[i + 2]};
   }
+  // Between the sky's horizon and overhead colours, channel by channel.
+  static bool InSky(const Rgb& c) {
+    const eng::MaterialPtr sky = eng::RenderSettings::skybox();
+    if (!sky) return false;
+    const eng::Color a = sky->color, b = eng::RenderSettings::horizonColor();
+    auto within = [](int v, float p, float q) {
+      return v >= std::lround(std::min(p, q) * 255.f) - 2 && v <= std::lround(std::max(p, q) * 255.f) + 2;
+    };
+    return within(c.r, a.r, b.r) && within(c.g, a.g, b.g) && within(c.b, a.b, b.b);
+  }
   static eng::ui::Rect RectOf(const char* path) {
     eng::GameObject* go = engine().FindByPath(path);
     EXPECT_NE(go, nullptr) << path;
@@ -193,14 +203,13 @@ TEST_F(ForestFrontEnd, LevelShowsHudSkyAndGround) {
   EXPECT_GT(light, 300) << "digits";
   EXPECT_GT(dark, 3000) << "pill";
 
-  // Above the HUD, right across: the weather's sky colour.
+  // Above the HUD, right across: the weather's sky, between its horizon and its
+  // overhead colour (the top of the view looks a little above the horizon).
   const eng::MaterialPtr sky = eng::RenderSettings::skybox();
   ASSERT_TRUE(sky);
-  const int sr = static_cast<int>(std::lround(sky->color.r * 255.f)), sg = static_cast<int>(std::lround(sky->color.g * 255.f)),
-            sb = static_cast<int>(std::lround(sky->color.b * 255.f));
   int skyPixels = 0, band = 0;
-  for (int x = 0; x < 1280; x += 2, ++band) skyPixels += Near(At(x, 5), sr, sg, sb, 2);
-  EXPECT_EQ(skyPixels, band) << "sky " << sr << "," << sg << "," << sb << " along y 5";
+  for (int x = 0; x < 1280; x += 2, ++band) skyPixels += InSky(At(x, 5));
+  EXPECT_EQ(skyPixels, band) << "sky along y 5";
 
   // The lower half is the farm: much of it grass, lit, textured and barely fogged.
   int grass = 0;
@@ -208,6 +217,50 @@ TEST_F(ForestFrontEnd, LevelShowsHudSkyAndGround) {
     for (int x = 0; x < 1280; x += 4) grass += Near(At(x, y), 124, 179, 66, 34);
   }
   EXPECT_GT(grass, 80 * 320 / 10) << "grass-coloured pixels in the lower half";
+}
+
+// Each weather brings its sky: blue over the forest, a low grey one with snow
+// falling through it, a sandy haze over the desert. The pixels above the HUD
+// and the flakes in front of the tractor show it.
+TEST_F(ForestFrontEnd, WeatherChangesSkyAndSnowFalls) {
+  LoadForest();
+  struct Case {
+    const char* op;
+    int r, g, b;  // the sky just above the HUD, roughly
+  };
+  const Case cases[] = {{"SnowWeather", 205, 215, 220}, {"DesertWeather", 245, 222, 180}, {"ForestWeather", 170, 220, 240}};
+  int whites[3] = {0, 0, 0};
+  // The world alone: the HUD's white text and cards stay out of the count.
+  std::vector<eng::GameObject*> canvases;
+  for (eng::ui::Canvas* canvas : engine().FindObjectsOfType<eng::ui::Canvas>()) {
+    if (!canvas->gameObject()->parent()) canvases.push_back(canvas->gameObject());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    CallGame(c.op);
+    Frames(90);  // the flakes fill the air
+    Grab();
+    int sky = 0, close = 0, band = 0;
+    for (int x = 0; x < 1280; x += 4, ++band) {
+      // A flake may cross the top row in the snow: lighter than the grey sky, part white.
+      const Rgb p = At(x, 5);
+      sky += InSky(p) || (&c == cases && std::min({p.r, p.g, p.b}) >= 165);
+      close += Near(At(x, 5), c.r, c.g, c.b, 30);
+    }
+    EXPECT_EQ(sky, band);
+    EXPECT_GT(close, band * 9 / 10) << "sky at (640, 5) is " << At(640, 5).r << "," << At(640, 5).g << "," << At(640, 5).b;
+    // Flakes: near-white specks in the world below the top rows.
+    for (eng::GameObject* canvas : canvases) canvas->SetActive(false);
+    Grab();
+    for (eng::GameObject* canvas : canvases) canvas->SetActive(true);
+    int& white = whites[&c - cases];
+    for (int y = 90; y < 720; y += 2) {
+      for (int x = 0; x < 1280; x += 2) white += Near(At(x, y), 250, 250, 250, 8);
+    }
+  }
+  // The same few white things of the farm in every weather, and the flakes in the snow.
+  EXPECT_GT(whites[0], whites[1] + 100) << "snowflakes: " << whites[0] << " white pixels, desert " << whites[1];
+  EXPECT_NEAR(whites[1], whites[2], 20) << "no snow outside the snow weather";
 }
 
 // Steering +1 turns towards world +X, so +X must be drawn on the right.
@@ -419,12 +472,9 @@ TEST_F(ForestFrontEnd, InterstitialCoversAndClosesByButton) {
   Frames(12);
   Grab();
   // The card's badge top left; nothing of the sky along the top.
-  const eng::MaterialPtr sky = eng::RenderSettings::skybox();
-  ASSERT_TRUE(sky);
-  const int sr = static_cast<int>(std::lround(sky->color.r * 255.f)), sg = static_cast<int>(std::lround(sky->color.g * 255.f)),
-            sb = static_cast<int>(std::lround(sky->color.b * 255.f));
+  ASSERT_TRUE(eng::RenderSettings::skybox());
   EXPECT_TRUE(Near(At(40, 30), 0xFF, 0xD5, 0x4F, 12));
-  for (int x = 300; x < 1100; x += 100) EXPECT_FALSE(Near(At(x, 5), sr, sg, sb, 2)) << x;
+  for (int x = 300; x < 1100; x += 100) EXPECT_FALSE(InSky(At(x, 5))) << x;
 
   // A tap on the pause button does not reach the game under the advert.
   const eng::ui::Rect pause = RectOf("GameplayCanvas/PauseButton");
@@ -442,7 +492,7 @@ TEST_F(ForestFrontEnd, InterstitialCoversAndClosesByButton) {
   Frames(2);
   EXPECT_EQ(sdk.fullscreen(), nullptr);
   Grab();
-  EXPECT_TRUE(Near(At(300, 5), sr, sg, sb, 2)) << "the sky is back";
+  EXPECT_TRUE(InSky(At(300, 5))) << "the sky is back";
 }
 
 }  // namespace

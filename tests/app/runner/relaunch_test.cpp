@@ -64,7 +64,8 @@ TEST_F(Relaunch, EveryOwnerOfProcessStateHasAHook) {
                             "VehicleManager", "MaxAdsManager", "TimerChecker", "TimerAd_ForcedAd", "MainThreadQueue", "ControlSettings", "DrivingInput", "Analytics",
                             "TargetArrowRegistry", "FollowCamera", "DrivingSceneManager", "RenderSettings",
                             "OpenedUrls", "SharedAssets", "TestCounter", "MainMenuManager", "ModesButtons",
-                            "wheelTriggerHandler"}) {
+                            "wheelTriggerHandler", "WeatherChange", "WeatherLooks", "RemoteConfig", "CrashReporting",
+                            "SolarSdk"}) {
     EXPECT_THAT(names, Contains(std::string(owner)));
   }
 }

@@ -144,9 +144,11 @@ int ZombieChildren() {
   return zombies;
 }
 
+// Up to 30 s: on a loaded CI machine a reaper thread or a launcher can wait
+// seconds for a core; a passing run returns as soon as the condition holds.
 template <class Pred>
 bool WaitFor(Pred pred) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (pred()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
