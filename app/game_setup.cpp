@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/replay/recorder.h"
 #include "app/runner/ads_commands.h"
 #include "app/runner/game_commands.h"
 #include "app/runner/script_runner.h"
@@ -60,6 +61,7 @@ void SetUpGame(eng::Engine& engine, const Options& opt, std::unique_ptr<eng::aud
   // Runs without a person at the window only record the addresses a link
   // button opens, rather than starting a browser.
   if (opt.headless || opt.offscreen || !opt.script.empty()) engine.app().SetUrlLauncher({});
+  replay::Recorder::Attach(engine, opt);
 }
 
 eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& opt,

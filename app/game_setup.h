@@ -27,5 +27,8 @@ eng::Engine& RelaunchGame(std::unique_ptr<eng::Engine>& engine, const Options& o
 void AddScriptCommands(ScriptRunner& runner, eng::Engine& engine);
 // The window (or offscreen) front end; returns the process exit status.
 int RunWindowed(const Options& opt);
+// `--offscreen --replay FILE`: the replay rendered (app/frontend); exit status as
+// the headless replay's.
+int RunReplayOffscreen(const Options& opt);
 
 }  // namespace app

@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "app/replay/recorder.h"
+#include "app/replay/replay_host.h"
+#include "app/simulate/simulate.h"
 #include "app/runner/script_runner.h"
 #include "engine/core/engine.h"
 
@@ -61,6 +66,7 @@ int RunHeadless(const app::Options& opt) {
                  static_cast<long long>(runner.framesRun()), engine->scenes().active().name.c_str());
   }
   engine->app().NotifyQuit();
+  if (!app::replay::Recorder::Finish(*engine) && status == 0) status = 1;
   eng::log::Flush();
   return status;
 }
@@ -68,6 +74,9 @@ int RunHeadless(const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "simulate-ads") {
+    return app::simulate::SimulateMain(std::vector<std::string>(argv + 2, argv + argc));
+  }
   app::Options opt;
   std::string error;
   if (!app::ParseOptions(argc, argv, opt, &error)) {
@@ -78,6 +87,9 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage(), stdout);
     return 0;
   }
+  // A recording names its seed, so the replay draws the same numbers.
+  if (!opt.record.empty() && opt.seed == 0) opt.seed = (static_cast<uint64_t>(std::random_device{}()) << 20) | 1;
+  if (opt.headless && !opt.replay.empty()) return app::replay::RunReplayHeadless(opt);
   if (opt.headless) return RunHeadless(opt);
   return app::RunWindowed(opt);
 }

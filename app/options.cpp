@@ -15,14 +15,17 @@ constexpr double kMaxRunSeconds = 86400;
 const char* Usage() {
   return "usage: farmhaul [--headless | --offscreen] [--script FILE] [--data DIR] [--seed N]\n"
          "                [--scene NAME] [--seconds S] [--screenshot FILE.png --after SECONDS] [--quiet]\n"
-         "                [--realtime]\n"
+         "                [--realtime] [--record FILE | --replay FILE [--screenshot-every S DIR]]\n"
          "  --headless   no window, GL or audio device; fixed frames of 1/60 s as fast as possible\n"
          "  --offscreen  render without a display (for screenshots in CI)\n"
          "  --script     play a scenario script; exit 1 when an expectation fails\n"
          "  --data       folder of the preference store and logs (default: the user's data folder)\n"
          "  --seed       fixes every random choice\n"
          "  --scene      start in this scene instead of the splash\n"
-         "  --realtime   headless: keep to 60 frames a second of wall time, as a player's game does\n";
+         "  --realtime   headless: keep to 60 frames a second of wall time, as a player's game does\n"
+         "  --record     write a replay of this run (window, offscreen or headless; docs/replays.md)\n"
+         "  --replay     play a replay headless (prints the digest of its end) or offscreen\n"
+         "  --screenshot-every  with --offscreen --replay: a picture every S seconds into DIR\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
@@ -78,6 +81,23 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
         }
         (a == "--seconds" ? out.seconds : out.screenshotAfter) = *d;
       }
+    } else if (a == "--record" || a == "--replay") {
+      const char* v = value(argv[i]);
+      if (!v) return false;
+      (a == "--record" ? out.record : out.replay) = v;
+    } else if (a == "--screenshot-every") {
+      if (i + 2 >= argc) {
+        *error = "--screenshot-every needs SECONDS and a folder";
+        return false;
+      }
+      std::string why;
+      const auto every = ParseDecimal(argv[++i], 0.001, kMaxRunSeconds, &why);
+      if (!every) {
+        *error = "--screenshot-every: " + why;
+        return false;
+      }
+      out.screenshotEvery = *every;
+      out.screenshotDir = argv[++i];
     } else if (a == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;
@@ -89,6 +109,20 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string* error) {
   }
   if (out.realtime && !out.headless) {
     *error = "--realtime goes with --headless";
+    return false;
+  }
+  if (!out.replay.empty()) {
+    if (!out.headless && !out.offscreen) {
+      *error = "--replay plays with --headless or --offscreen";
+      return false;
+    }
+    if (!out.script.empty() || !out.record.empty() || !out.scene.empty() || out.realtime) {
+      *error = "--replay plays the recording alone: no --script, --record, --scene or --realtime with it";
+      return false;
+    }
+  }
+  if (out.screenshotEvery > 0 && (out.replay.empty() || !out.offscreen)) {
+    *error = "--screenshot-every goes with --offscreen --replay";
     return false;
   }
   if (out.headless && out.offscreen) {

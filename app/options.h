@@ -20,6 +20,10 @@ struct Options {
   double seconds = 10;  // length of a headless or offscreen run without a script
   std::filesystem::path screenshot;
   double screenshotAfter = 3;
+  std::filesystem::path record;  // --record: the replay file this run writes
+  std::filesystem::path replay;  // --replay: the replay file this run plays
+  double screenshotEvery = 0;    // --screenshot-every S DIR (offscreen replays)
+  std::filesystem::path screenshotDir;
 };
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string* error);

@@ -11,4 +11,9 @@ int RunWindowed(const Options& /*opt*/) {
   return 2;
 }
 
+int RunReplayOffscreen(const Options& /*opt*/) {
+  std::fprintf(stderr, "farmhaul: this build has no window front end; play replays with --headless\n");
+  return 2;
+}
+
 }  // namespace app

@@ -2,6 +2,7 @@
 // window (clamped, so a stall does not become one huge step) and exactly 1/60 s when
 // a script plays or nothing is shown, so those runs are deterministic.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "app/frontend/frontend_commands.h"
 #include "app/frontend/session.h"
 #include "app/game_setup.h"
+#include "app/replay/recorder.h"
 #include "app/gl/gl_context.h"
 #include "app/runner/script_runner.h"
 #include "engine/core/engine.h"
@@ -61,6 +63,7 @@ void ShootOnRequest(frontend::Session& s, eng::Engine& engine) {
 }  // namespace
 
 int RunWindowed(const Options& opt) {
+  if (!opt.replay.empty()) return RunReplayOffscreen(opt);
   if (!opt.offscreen && !eng::gl::DisplayAvailable()) {
     std::fprintf(stderr, "farmhaul: %.*s\n", static_cast<int>(eng::gl::kNoDisplayMessage.size()),
                  eng::gl::kNoDisplayMessage.data());
@@ -126,7 +129,8 @@ int RunWindowed(const Options& opt) {
       // No vsync (the player can switch it off): keep to about 60 frames a second.
       const bool paced = SDL_GL_GetSwapInterval() == 0;
       const uint64_t now = SDL_GetPerformanceCounter();
-      const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep);
+      // Whole microseconds: a recording of the run writes them in a few digits.
+      const double dt = std::round(std::clamp(static_cast<double>(now - last) / frequency, 0.0, kLongestStep) * 1e6) / 1e6;
       last = now;
       step(dt);
       if (plan.done) break;
@@ -142,16 +146,17 @@ int RunWindowed(const Options& opt) {
     shotFailed = !session->SaveScreenshot(plan.file);
   }
   session->engine().app().NotifyQuit();
+  if (!replay::Recorder::Finish(session->engine()) && status == 0) status = 1;
   session->SaveDesktopSettings();
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
   if (kQuickExit) {
     // What is worth keeping is on disk by now: the preferences are saved on quit,
-    // the desktop settings just above, the log is flushed and analytics events are
-    // flushed one by one. Closing the
-    // audio device waits out the mixer thread's buffer (about 60 ms) and deleting a
-    // software GL context joins its render threads (30 ms to far more under load);
-    // the system reclaims both at once, so the process ends here.
+    // the recording and the desktop settings just above, the log is flushed and
+    // analytics events are flushed one by one. Closing the audio device waits out the
+    // mixer thread's buffer (about 60 ms) and deleting a software GL context joins its
+    // render threads (30 ms to far more under load); the system reclaims both at
+    // once, so the process ends here.
     std::fflush(nullptr);
     std::_Exit(status);
   }

@@ -216,7 +216,7 @@ void Session::HandleEvents() {
 }
 
 void Session::Frame(double dt) {
-  HandleEvents();
+  if (config_.playerInput) HandleEvents();  // a replay brings its own input
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
     // Until the first scene is built there is nothing but the sky colour to show:

@@ -58,6 +58,8 @@ struct SessionConfig {
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
+  // The window's events reach the game (false: a replay brings its own input).
+  bool playerInput = true;
   // With no stored choice, time the first frames of 3D and store the quality that
   // keeps them within budget (the window played by a person; scripted and
   // offscreen runs keep the fixed defaults, so they repeat).

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/runner/numbers.h"
+#include "engine/core/input_tap.h"
 #include "engine/core/type_builder.h"
 
 namespace app {
@@ -26,6 +27,7 @@ std::string Trim(std::string_view s) {
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return std::string(s.substr(b, e - b));
 }
+
 
 std::optional<std::size_t> ParseIndex(std::string_view s, std::string* error) {
   auto n = ParseWhole(s, 0, INT32_MAX, error);
@@ -61,6 +63,11 @@ std::string RecordFieldNames(const eng::FieldInfo& f) {
 }
 
 }  // namespace
+
+// Commands that only look, or only let frames pass, are not part of a recording.
+bool IsRecordedCommand(std::string_view cmd) {
+  return !(cmd.starts_with("expect") || cmd == "echo" || cmd == "wait" || cmd == "frames" || cmd == "screenshot");
+}
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> out;
@@ -169,7 +176,15 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
     const std::size_t afterWord = line.find_first_of(" \t", start);
     ctx.rest = afterWord == std::string::npos ? std::string() : line.substr(afterWord + 1);
     while (!ctx.rest.empty() && ctx.rest.back() == '\r') ctx.rest.pop_back();
-    CommandResult r = Execute(ctx);
+    CommandResult r;
+    {
+      // A recording keeps the commands that act on the game; what they advance
+      // and cause follows from them.
+      const bool acts = IsRecordedCommand(ctx.words[0]);
+      std::optional<eng::InputTap::Scope> tap;
+      if (acts) tap.emplace([&] { return eng::InputEvent::Text(eng::InputKind::Command, Trim(line)); });
+      r = Execute(ctx);
+    }
     ++commands;
     if (!r.ok) return fail(line, r.message);
     if (nl == text.size()) break;

@@ -26,6 +26,10 @@ struct CommandResult {
 
 class ScriptRunner;
 
+// Whether a recording keeps the command (it acts on the game); commands that
+// only look or only let frames pass are left out.
+bool IsRecordedCommand(std::string_view command);
+
 // What a command sees: the engine, the words of its line and helpers.
 struct ScriptContext {
   ScriptRunner& runner;

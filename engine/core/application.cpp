@@ -1,6 +1,7 @@
 #include "engine/core/application.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/input_tap.h"
 #include "engine/prefs/open_url.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ void ForEachEnabled(Engine& engine, F&& fn) {
 }  // namespace
 
 void Application::NotifyFocus(bool focused) {
+  InputTap::Scope tap([&] { return InputEvent::Flag(InputKind::Focus, focused); });
   focused_ = focused;
   ForEachEnabled(engine_, [&](Component& c) {
     engine_.Guarded(&c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
@@ -31,6 +33,7 @@ void Application::NotifyFocus(bool focused) {
 }
 
 void Application::NotifyPause(bool paused) {
+  InputTap::Scope tap([&] { return InputEvent::Flag(InputKind::Pause, paused); });
   paused_ = paused;
   ForEachEnabled(engine_, [&](Component& c) {
     engine_.Guarded(&c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
@@ -40,6 +43,7 @@ void Application::NotifyPause(bool paused) {
 
 void Application::NotifyQuit() {
   if (quitNotified_) return;
+  InputTap::Scope tap([] { return InputEvent::Of(InputKind::Quit); });
   quitNotified_ = true;
   ForEachEnabled(engine_, [&](Component& c) {
     engine_.Guarded(&c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });

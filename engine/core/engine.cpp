@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/input_tap.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -437,6 +439,8 @@ void Engine::SetTimeScale(float scale) {
 
 void Engine::Frame(double realDt, const std::function<void()>& render) {
   if (!(realDt >= 0)) realDt = 0;
+  // A recording hears the frame's length; what the frame does is not outside input.
+  InputTap::FrameScope tap(realDt);
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }

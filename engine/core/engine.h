@@ -2,6 +2,7 @@
 // The engine: owns the scene objects, the clock, routines, delayed calls,
 // scenes, the preference store and the application services, and runs
 // frames in the order written down in FRAME_ORDER.md.
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -20,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scenes.h"
+#include "engine/core/type_info.h"
 #include "engine/prefs/pref_store.h"
 
 namespace eng {
@@ -256,10 +259,37 @@ T* GameObject::AddComponent(Args&&... args) {
   return static_cast<T*>(AttachComponent(std::move(c)));
 }
 
+// `c` as a T, or null. Types declared with FH_COMPONENT carry a chain of type
+// records up to Component: walking it is a few pointer compares, where a
+// dynamic_cast that fails compares type names character by character (the UI
+// sync asks every object of the open world for its canvas each frame).
+// Interfaces, and a class that inherits its base's record, take dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (requires { T::StaticType(); }) {
+    static const bool ownRecord = T::StaticType().cppType() == typeid(T);
+    if (ownRecord) {
+      T* found = nullptr;
+      if (c) {
+        const TypeInfo* want = &T::StaticType();
+        for (const TypeInfo* t = &c->type(); t; t = t->base()) {
+          if (t == want) {
+            found = static_cast<T*>(c);
+            break;
+          }
+        }
+      }
+      assert(found == dynamic_cast<T*>(c) && "FH_COMPONENT names another base than the class derives from");
+      return found;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -268,7 +298,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }

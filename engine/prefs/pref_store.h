@@ -98,6 +98,8 @@ class PrefStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   std::size_t size() const { return values_.size(); }
+  // Every key and value, sorted by key.
+  const PrefMap& values() const { return values_; }
 
   // Typed raw access for test tools: the value and its type, or nullopt.
   std::optional<PrefValue> Get(std::string_view key) const;

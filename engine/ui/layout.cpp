@@ -190,19 +190,28 @@ struct RectSync {
   }
 };
 
-void SyncRectTransforms(Engine& engine, float width, float height) {
-  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
-  const Rect window{0.f, 0.f, width, height};
-  // One reference captured: the callable stays small enough not to allocate.
-  engine.ForEachObject([&window](GameObject& go) {
-    const Canvas* c = go.GetComponent<Canvas>();
-    if (!c || HasCanvasAbove(go)) return;
+namespace {
+
+// Down to the first canvas of each branch; the canvases below it are laid out
+// as part of it, so each UI object is visited once.
+void SyncBranch(GameObject& go, const Rect& window) {
+  if (const Canvas* c = go.GetComponent<Canvas>()) {
     const float scale = c->ScaleFor(window.width, window.height);
     const Vec3 origin = go.transform().position();
     for (std::size_t i = 0; i < go.children().size(); ++i) {
       RectSync::Visit(*go.children()[i], scale, window, origin, nullptr);
     }
-  });
+    return;
+  }
+  for (std::size_t i = 0; i < go.children().size(); ++i) SyncBranch(*go.children()[i], window);
+}
+
+}  // namespace
+
+void SyncRectTransforms(Engine& engine, float width, float height) {
+  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+  const Rect window{0.f, 0.f, width, height};
+  for (std::size_t i = 0; i < engine.roots().size(); ++i) SyncBranch(*engine.roots()[i], window);
 }
 
 const LayoutNode* Layout::Find(const GameObject* object) const {

@@ -4,12 +4,20 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/input_tap.h"
 #include "engine/core/log.h"
 
 namespace eng::ui {
 namespace {
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+InputEvent ScrollEvent(Vec2 position, Vec2 wheel) {
+  InputEvent e = InputEvent::Pointer(InputKind::Scroll, position.x, position.y, 0);
+  e.a = wheel.x;
+  e.b = wheel.y;
+  return e;
+}
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
@@ -169,6 +177,7 @@ PointerEvent UiSystem::EventFor(const PointerState& st, const Layout& layout, Co
 }
 
 void UiSystem::PointerDown(Vec2 position, int pointer) {
+  InputTap::Scope tap([&] { return InputEvent::Pointer(InputKind::PointerDown, position.x, position.y, pointer); });
   if (!Finite(position)) {
     LogWarning("UI: pointer down at a NaN or infinite position ignored");
     return;
@@ -220,6 +229,7 @@ void UiSystem::Drag(PointerState& st, const Layout& layout, Vec2 delta) {
 }
 
 void UiSystem::PointerMove(Vec2 position, int pointer) {
+  InputTap::Scope tap([&] { return InputEvent::Pointer(InputKind::PointerMove, position.x, position.y, pointer); });
   PointerState* st = Find(pointer);
   if (!st) return;  // no hover effects: only presses matter on a touch screen
   if (!Finite(position)) {
@@ -277,6 +287,7 @@ void UiSystem::EndPress(PointerState st, bool click) {
 }
 
 void UiSystem::PointerUp(Vec2 position, int pointer) {
+  InputTap::Scope tap([&] { return InputEvent::Pointer(InputKind::PointerUp, position.x, position.y, pointer); });
   const PointerState* down = Find(pointer);
   if (!down) return;
   if (Finite(position) && position != down->position) PointerMove(position, pointer);
@@ -296,6 +307,7 @@ void UiSystem::ReleasePrimary(int pointer, Vec2 position) {
 }
 
 void UiSystem::PointerCancel(int pointer) {
+  InputTap::Scope tap([&] { return InputEvent::Pointer(InputKind::PointerCancel, 0.f, 0.f, pointer); });
   auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& p) { return p.id == pointer; });
   if (it == pointers_.end()) return;
   const PointerState st = *it;
@@ -305,6 +317,7 @@ void UiSystem::PointerCancel(int pointer) {
 }
 
 void UiSystem::CancelAllPointers() {
+  InputTap::Scope tap([&] { return InputEvent::Of(InputKind::CancelAllPointers); });
   std::vector<PointerState> all;
   all.swap(pointers_);
   for (const PointerState& st : all) ReleasePrimary(st.id, st.position);
@@ -312,6 +325,7 @@ void UiSystem::CancelAllPointers() {
 }
 
 void UiSystem::Scroll(Vec2 position, Vec2 wheel) {
+  InputTap::Scope tap([&] { return ScrollEvent(position, wheel); });
   if (!Finite(position) || !Finite(wheel)) return;
   const Layout layout = ComputeLayout();
   const Hit hit = HitTest(layout, position);
@@ -338,19 +352,23 @@ void UiSystem::Focus(InputField* field) {
 }
 
 void UiSystem::ClearFocus() {
+  InputTap::Scope tap([&] { return InputEvent::Of(InputKind::ClearFocus); });
   if (InputField* f = focus_.get()) f->focused_ = false;
   focus_.reset();
 }
 
 void UiSystem::TextInput(std::string_view utf8) {
+  InputTap::Scope tap([&] { return InputEvent::Text(InputKind::Text, std::string(utf8)); });
   if (InputField* f = focused()) f->InsertText(utf8);
 }
 
 void UiSystem::Backspace() {
+  InputTap::Scope tap([&] { return InputEvent::Of(InputKind::Backspace); });
   if (InputField* f = focused()) f->DeleteLastCharacter();
 }
 
 void UiSystem::Enter() {
+  InputTap::Scope tap([&] { return InputEvent::Of(InputKind::Enter); });
   InputField* f = focused();
   if (!f) return;
   ClearFocus();

@@ -1,6 +1,9 @@
 #include "services/ads/mediation_sdk.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/input_tap.h"
 
 namespace svc::ads {
 namespace {
@@ -66,21 +69,31 @@ void MediationSdk::Raise(const N& n, const char* what, const A&... args) {
   n.ForEach([&](const auto& handler) { engine_.Guarded(nullptr, what, [&] { handler(args...); }); });
 }
 
-double MediationSdk::Latency(AdFormat format) {
+double MediationSdk::Decide(Chance chance, const std::string& unit, double decided) {
+  if (!chanceHook_) return decided;
+  const double v = chanceHook_(chance, unit, decided);
+  return std::isfinite(v) ? v : decided;
+}
+
+double MediationSdk::Latency(const std::string& unit, AdFormat format) {
   const FormatSettings& f = settings_.of(format);
-  if (f.latencyMax <= f.latencyMin) return f.latencyMin;
-  return std::uniform_real_distribution<double>(f.latencyMin, f.latencyMax)(rng_);
+  double latency = f.latencyMin;
+  if (f.latencyMax > f.latencyMin) latency = std::uniform_real_distribution<double>(f.latencyMin, f.latencyMax)(rng_);
+  return std::max(0.0, Decide(Chance::Latency, unit, latency));
 }
 
 bool MediationSdk::WillFill(const std::string& unit, AdFormat format) {
+  bool fills = true;
   switch (fill_) {
-    case Fill::All: return true;
-    case Fill::None: return false;
-    case Fill::Only: return fillOnly_.count(unit) > 0;
-    case Fill::Settings: break;
+    case Fill::All: fills = true; break;
+    case Fill::None: fills = false; break;
+    case Fill::Only: fills = fillOnly_.count(unit) > 0; break;
+    case Fill::Settings:
+      fills = settings_.mode == SdkMode::Scripted ||
+              std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < settings_.of(format).fillRate;
+      break;
   }
-  if (settings_.mode == SdkMode::Scripted) return true;
-  return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < settings_.of(format).fillRate;
+  return Decide(Chance::Fill, unit, fills ? 1.0 : 0.0) != 0.0;
 }
 
 std::optional<AdError> MediationSdk::LoadFault(const std::string& unit, AdFormat format) {
@@ -97,14 +110,17 @@ AdInfo MediationSdk::NewCreative(const std::string& unit, AdFormat format) {
   AdInfo info;
   info.adUnitId = unit;
   info.format = FormatLabel(format);
-  double revenue = settings_.of(format).ecpm / 1000.0;
+  const auto& nets = settings_.networks;
+  std::size_t network = 0;
+  double factor = 1.0;
   if (settings_.mode == SdkMode::Simulated) {
-    const auto& nets = settings_.networks;
-    info.networkName = nets.empty() ? std::string() : nets[std::uniform_int_distribution<std::size_t>(0, nets.size() - 1)(rng_)];
-    revenue *= std::uniform_real_distribution<double>(0.5, 1.5)(rng_);
-  } else {
-    info.networkName = settings_.networks.empty() ? std::string() : settings_.networks.front();
+    if (!nets.empty()) network = std::uniform_int_distribution<std::size_t>(0, nets.size() - 1)(rng_);
+    factor = std::uniform_real_distribution<double>(0.5, 1.5)(rng_);
   }
+  const double chosen = Decide(Chance::Network, unit, static_cast<double>(network));
+  network = chosen >= 0 && chosen < static_cast<double>(nets.size()) ? static_cast<std::size_t>(chosen) : 0;
+  info.networkName = nets.empty() ? std::string() : nets[network];
+  const double revenue = settings_.of(format).ecpm / 1000.0 * std::max(0.0, Decide(Chance::Revenue, unit, factor));
   info.networkPlacement = eng::Cat(FormatKey(format), "_placement_", n);
   info.revenue = revenue;
   info.creativeId = eng::Cat("creative-", n);
@@ -166,7 +182,7 @@ void MediationSdk::LoadFullscreen(const std::string& unit, AdFormat format) {
   u.format = format;
   u.state = UnitState::Loading;
   const std::optional<AdError> fault = LoadFault(unit, format);
-  Schedule(Latency(format), [this, unit, format, fault] {
+  Schedule(Latency(unit, format), [this, unit, format, fault] {
     auto it = units_.find(unit);
     if (it == units_.end() || it->second.state != UnitState::Loading) return;
     std::optional<AdError> error = fault;
@@ -214,6 +230,7 @@ void MediationSdk::ShowFullscreen(const std::string& unit, AdFormat format, cons
   if (!failed && settings_.mode == SdkMode::Simulated) {
     failed = std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < settings_.of(format).displayFailRate;
   }
+  failed = Decide(Chance::DisplayFail, unit, failed ? 1.0 : 0.0) != 0.0;
   if (failed) {
     u.state = UnitState::Idle;  // the advert is spent
     fail(AdError{AdErrorCode::DisplayFailed, "Ad failed to display"}, settings_.displayDelay);
@@ -256,6 +273,7 @@ void MediationSdk::ShowAppOpenAd(const std::string& unit, const std::string& pla
 
 bool MediationSdk::CloseFullscreen() {
   if (!fullscreen_) return false;
+  eng::InputTap::Scope tap([] { return eng::InputEvent::Of(eng::InputKind::AdClose); });
   Record("close", fullscreen_->unit);
   if (!fullscreen_->displayed) Display();
   const Fullscreen closed = *fullscreen_;
@@ -274,6 +292,7 @@ bool MediationSdk::CloseFullscreen() {
 
 bool MediationSdk::EarnReward() {
   if (!fullscreen_ || fullscreen_->format != AdFormat::Rewarded || fullscreen_->rewardEarned) return false;
+  eng::InputTap::Scope tap([] { return eng::InputEvent::Of(eng::InputKind::AdReward); });
   if (!fullscreen_->displayed) Display();
   fullscreen_->rewardEarned = true;
   Record("reward", fullscreen_->unit);
@@ -289,6 +308,7 @@ bool MediationSdk::EarnReward() {
 
 bool MediationSdk::ClickFullscreen() {
   if (!fullscreen_ || !fullscreen_->displayed) return false;
+  eng::InputTap::Scope tap([] { return eng::InputEvent::Of(eng::InputKind::AdClick); });
   Record("click", fullscreen_->unit);
   const Fullscreen shown = *fullscreen_;
   Schedule(0.0, [this, shown] { Raise(EventsOf(shown.format).clicked, "ad clicked notification", shown.unit, shown.info); });
@@ -330,7 +350,7 @@ void MediationSdk::LoadView(const std::string& unit) {
   const AdFormat format = v.view.format;
   const uint64_t generation = v.generation;
   const std::optional<AdError> fault = LoadFault(unit, format);
-  Schedule(Latency(format), [this, unit, format, generation, fault] {
+  Schedule(Latency(unit, format), [this, unit, format, generation, fault] {
     auto vit = std::find_if(views_.begin(), views_.end(), [&](const auto& p) { return p.first == unit; });
     if (vit == views_.end() || vit->second.generation != generation) return;  // destroyed meanwhile
     ViewState& view = vit->second;
@@ -418,6 +438,7 @@ bool MediationSdk::ViewOnScreen(const std::string& unit) const {
 bool MediationSdk::ClickView(const std::string& unit) {
   auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& p) { return p.first == unit; });
   if (it == views_.end() || !it->second.view.visible || !it->second.view.loaded) return false;
+  eng::InputTap::Scope tap([&] { return eng::InputEvent::Text(eng::InputKind::AdClickView, unit); });
   Record("click", unit);
   const AdInfo info = it->second.view.info;
   const AdFormat format = it->second.view.format;

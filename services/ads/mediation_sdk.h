@@ -17,6 +17,7 @@
 //
 // The SDK key is handed over and checked, never logged or shown.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -124,6 +125,16 @@ class MediationSdk final : public eng::EngineModule {
   double SecondsShown() const;
   bool CloseAllowed() const;
 
+  // --- Chances -----------------------------------------------------------------
+  // Every outcome the SDK decides for an advert passes through the hook when one
+  // is set: whether a load fills (1 or 0), how long it takes (seconds), whether a
+  // show fails to display (1 or 0), the network's index in the settings and the
+  // revenue's factor on the format's eCPM. The hook gets what the SDK decided and
+  // returns what happens: a recording keeps the values, a replay puts its own in.
+  enum class Chance { Fill = 0, Latency, DisplayFail, Network, Revenue };
+  using ChanceHook = std::function<double(Chance chance, const std::string& unit, double decided)>;
+  void SetChanceHook(ChanceHook hook) { chanceHook_ = std::move(hook); }
+
   // --- Faults for tests -------------------------------------------------------
   // Which loads fill: as the settings say (scripted: all), all, none, or only these units.
   void FillBySettings();
@@ -175,8 +186,9 @@ class MediationSdk final : public eng::EngineModule {
 
   void Record(const char* op, const std::string& unit);
   void Schedule(double delay, std::function<void()> run);
-  double Latency(AdFormat format);
+  double Latency(const std::string& unit, AdFormat format);
   bool WillFill(const std::string& unit, AdFormat format);
+  double Decide(Chance chance, const std::string& unit, double decided);
   std::optional<AdError> LoadFault(const std::string& unit, AdFormat format);
   AdInfo NewCreative(const std::string& unit, AdFormat format);
   FullscreenNotifications& EventsOf(AdFormat format);
@@ -220,6 +232,7 @@ class MediationSdk final : public eng::EngineModule {
   std::multiset<Fault> faults_;
   std::set<std::string> warned_;
   std::vector<Call> calls_;
+  ChanceHook chanceHook_;
 };
 
 }  // namespace svc::ads

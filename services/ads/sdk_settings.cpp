@@ -254,6 +254,33 @@ SettingsParse ParseSdkSettings(std::string_view text) {
   return out;
 }
 
+std::string EncodeSdkSettings(const SdkSettings& settings) {
+  json doc = json::object();
+  doc["mode"] = settings.mode == SdkMode::Simulated ? "simulated" : "scripted";
+  if (settings.seed) doc["seed"] = *settings.seed;
+  doc["initDelay"] = settings.initDelay;
+  doc["displayDelay"] = settings.displayDelay;
+  doc["rewardedSeconds"] = settings.rewardedSeconds;
+  doc["bannerRefreshSeconds"] = settings.bannerRefreshSeconds;
+  doc["bannerRetrySeconds"] = settings.bannerRetrySeconds;
+  doc["fullscreenTakesFocus"] = settings.fullscreenTakesFocus;
+  doc["networks"] = settings.networks;
+  json formats = json::object();
+  for (int i = 0; i < kFormatCount; ++i) {
+    const FormatSettings& f = settings.formats[i];
+    formats[FormatKey(static_cast<AdFormat>(i))] = {
+        {"fillRate", f.fillRate},
+        {"latency", json::array({f.latencyMin, f.latencyMax})},
+        {"ecpm", f.ecpm},
+        {"displayFailRate", f.displayFailRate},
+        {"closeButtonAfter", f.closeButtonAfter},
+        {"headlessCloseAfter", f.headlessCloseAfter},
+    };
+  }
+  doc["formats"] = std::move(formats);
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 SdkSettings LoadSdkSettings(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return SdkSettings::ScriptedDefaults();

@@ -63,6 +63,10 @@ struct SettingsParse {
 // deeper than the format ever goes, over 64 KiB) falls back whole.
 SettingsParse ParseSdkSettings(std::string_view text);
 
+// The text of a settings file that ParseSdkSettings reads back to exactly
+// `settings` (every key written; numbers in their shortest exact form).
+std::string EncodeSdkSettings(const SdkSettings& settings);
+
 // The settings in `file`: the scripted defaults when it is absent; a bad file
 // is logged, line by line, and the defaults are used where it was bad.
 SdkSettings LoadSdkSettings(const std::filesystem::path& file);

@@ -132,8 +132,15 @@ int ZombieChildren() {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process can end while its stat is read: the read then fails with
+    // ESRCH, which the stream throws; that process is no zombie of ours.
+    std::string stat;
+    try {
+      std::ifstream in(entry.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      continue;
+    }
     const std::size_t close = stat.rfind(')');  // the command name may hold spaces
     if (close == std::string::npos) continue;
     std::istringstream rest(stat.substr(close + 1));
@@ -144,8 +151,8 @@ int ZombieChildren() {
   return zombies;
 }
 
-// Up to 30 s: on a loaded CI machine a reaper thread or a launcher can wait
-// seconds for a core; a passing run returns as soon as the condition holds.
+// Up to 30 s: on a loaded machine a reaper thread or a launcher can wait for a
+// core; a passing run returns as soon as the condition holds.
 template <class Pred>
 bool WaitFor(Pred pred) {
   for (int i = 0; i < 3000; ++i) {
