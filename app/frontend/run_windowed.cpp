@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -23,16 +24,32 @@ namespace {
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.1;
 
+// Sanitizer builds take everything down on the way out, so leak and thread checks
+// see the whole teardown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+
 struct ScreenshotPlan {
   std::filesystem::path file;
   double after = 0;
   bool done = false;
+  int waited = 0;  // frames past its time spent waiting for content
 };
 
-// Takes the --screenshot shot once `elapsed` has reached its time; false when
-// saving failed.
+// Frames a shot waits past its time for something to be drawn (a scene that draws
+// nothing at all still gets its shot).
+constexpr int kContentWaitFrames = 60;
+
+// Takes the --screenshot shot once `elapsed` has reached its time and a frame with
+// content has been drawn (so `--after 0` shows the first such frame, never the bare
+// sky); false when saving failed.
 bool MaybeShoot(frontend::Session& s, ScreenshotPlan& plan, double elapsed) {
   if (plan.file.empty() || plan.done || elapsed + 1e-9 < plan.after) return true;
+  if (s.contentFramesRendered() == 0 && plan.waited++ < kContentWaitFrames) return true;
+  if (s.contentFramesRendered() == 0) eng::LogWarning("frontend: nothing drawn yet; the screenshot shows the sky");
   plan.done = true;
   return s.SaveScreenshot(plan.file);
 }
@@ -96,9 +113,13 @@ int RunWindowed(const Options& opt) {
   if (!opt.script.empty()) {
     status = runner.RunFile(opt.script) ? 0 : 1;
   } else if (fixedSteps) {
-    // Offscreen: --screenshot ends the run at its time, else --seconds does.
-    const double end = !plan.file.empty() ? plan.after : opt.seconds;
-    while (elapsed + 1e-9 < end && !session->engine().app().quitRequested()) runner.StepFrames(1);
+    // Offscreen: --screenshot ends the run once taken, else --seconds does. A close
+    // request (SIGTERM, SIGINT) ends it too.
+    auto running = [&] {
+      if (session->closeRequested() || session->engine().app().quitRequested()) return false;
+      return plan.file.empty() ? elapsed + 1e-9 < opt.seconds : !plan.done;
+    };
+    while (running()) runner.StepFrames(1);
     std::fprintf(stderr, "offscreen run ended after %lld frames in scene '%s'\n",
                  static_cast<long long>(runner.framesRun()), session->engine().scenes().active().name.c_str());
   } else {
@@ -126,8 +147,19 @@ int RunWindowed(const Options& opt) {
   }
   session->engine().app().NotifyQuit();
   if (!replay::Recorder::Finish(session->engine()) && status == 0) status = 1;
+  session->SaveDesktopSettings();
   eng::log::Flush();
   if (shotFailed && status == 0) status = 1;
+  if (kQuickExit) {
+    // What is worth keeping is on disk by now: the preferences are saved on quit,
+    // the recording and the desktop settings just above, the log is flushed and
+    // analytics events are flushed one by one. Closing the audio device waits out the
+    // mixer thread's buffer (about 60 ms) and deleting a software GL context joins its
+    // render threads (30 ms to far more under load); the system reclaims both at
+    // once, so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }
 

@@ -49,8 +49,7 @@ Session::Session() = default;
 Session::~Session() {
   // Members go in reverse order: input, engine (and the mixer), drawers, renderer,
   // context, and SDL last of all. The desktop settings reach the file first.
-  if (window_) window_->Remember();
-  if (settings_) settings_->Save();
+  SaveDesktopSettings();
   input_.reset();
   engine_.reset();
   pads_.reset();
@@ -111,6 +110,7 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   // Flat menus need no multisampling (the UI is antialiased by its shapes); it comes
   // on with the first 3D view, which spares the splash its cost.
   s->msaaSamples_ = s->graphics_.antiAliasing;
+  s->fxaa_ = config.fxaa;
   if (!s->renderer_->Init(eng::gl::RendererOptions{.msaaSamples = 0, .presentToWindow = !config.offscreen})) {
     eng::LogError("frontend: the renderer did not start");
     return nullptr;
@@ -151,6 +151,11 @@ eng::Engine& Session::RelaunchGame() {
   input_ = std::make_unique<WindowInput>(*engine_, context_->Window(), pads_.get());
   eng::ui::UiSystem::Of(*engine_).SetScreenSize(static_cast<float>(size_.x), static_cast<float>(size_.y));
   return *engine_;
+}
+
+void Session::SaveDesktopSettings() {
+  if (window_) window_->Remember();
+  if (settings_) settings_->Save();
 }
 
 Gamepads* Session::gamepads() {
@@ -214,10 +219,14 @@ void Session::Frame(double dt) {
   if (config_.playerInput) HandleEvents();  // a replay brings its own input
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
+    // Until the first scene is built there is nothing but the sky colour to show:
+    // no blank frame is drawn, so the first one shown is the splash.
+    if (engine_->scenes().loadCount() == 0 && engine_->scenes().loadPending()) return;
     Render();
     rendered = true;
   });
   if (rendered && !context_->IsOffscreen()) context_->Swap();
+  if (contentJustRendered_) FinishFirstContentFrame();
   const double now = NowMs();
   if (lastFrameMs_ >= 0) {
     const eng::gl::FrameStats& st = renderer_->LastFrameStats();
@@ -227,7 +236,24 @@ void Session::Frame(double dt) {
   settings_->Update(now / 1000.0);
 }
 
-void Session::Redraw() { Render(); }
+void Session::FinishFirstContentFrame() {
+  contentJustRendered_ = false;
+  // Offscreen nothing shows it: it counts once it is complete.
+  if (context_->IsOffscreen()) glFinish();
+  startup_.contentFrame = NowMs() - createStart_;
+  startup_.contentFrameNumber = engine_->clock().frameCount;
+  const StartupTimes& t = startup_;
+  eng::LogInfo(eng::Cat("frontend: first content frame (frame ", t.contentFrameNumber, ") ",
+                        static_cast<int>(t.contentFrame), " ms into start-up (window and GL ", static_cast<int>(t.context),
+                        ", renderer ", static_cast<int>(t.renderer - t.context), ", sound ",
+                        static_cast<int>(t.sound - t.renderer), ", game set-up ", static_cast<int>(t.game - t.sound),
+                        ", frames to it ", static_cast<int>(t.contentFrame - t.game), ")"));
+}
+
+void Session::Redraw() {
+  Render();
+  if (contentJustRendered_) FinishFirstContentFrame();
+}
 
 void Session::Render() {
   const glm::ivec2 size = context_->DrawableSize();
@@ -244,7 +270,10 @@ void Session::Render() {
   if (camera.present && !sceneSeen_) {
     sceneSeen_ = true;
     if (msaaSamples_ > 1) renderer_->SetMsaaSamples(msaaSamples_);
+    // FXAA when the config asks for it; the renderer skips it while multisampling.
+    if (fxaa_) renderer_->SetFxaa(true);
     msaaSamples_ = 0;
+    fxaa_ = false;
   }
   renderer_->BeginFrame(size.x, size.y, params);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
@@ -271,14 +300,11 @@ void Session::Render() {
       SetGraphics(tuner_->chosen());
     }
   }
-  if (framesRendered_++ == 0) {
-    startup_.firstFrame = NowMs() - createStart_;
-    const StartupTimes& t = startup_;
-    eng::LogInfo(eng::Cat("frontend: first frame ", static_cast<int>(t.firstFrame), " ms into start-up (window and GL ",
-                          static_cast<int>(t.context), ", renderer ", static_cast<int>(t.renderer - t.context), ", sound ",
-                          static_cast<int>(t.sound - t.renderer), ", game set-up ", static_cast<int>(t.game - t.sound),
-                          ", the frame ", static_cast<int>(t.firstFrame - t.game), ")"));
-  }
+  // The start-up line is logged once the first frame with content is finished
+  // (FinishFirstContentFrame): frames before it, if any, drew nothing.
+  if (framesRendered_++ == 0) startup_.firstFrame = NowMs() - createStart_;
+  const eng::gl::FrameStats& st = renderer_->LastFrameStats();
+  if (st.meshDrawCalls + st.uiQuads + st.billboards > 0 && contentFrames_++ == 0) contentJustRendered_ = true;
 }
 
 bool Session::SaveScreenshot(const std::filesystem::path& file) {

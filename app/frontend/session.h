@@ -51,6 +51,10 @@ struct SessionConfig {
   int height = 720;
   // The graphics quality when the player has chosen none (a stored choice wins).
   int msaaSamples = 4;  // from the first frame with a camera; menus go without
+  // The FXAA pass over the 3D view when the quality has no multisampling. Off by
+  // default: "off" means no anti-aliasing, and on a software renderer the pass costs
+  // about half of what 4x multisampling does (docs/performance.md).
+  bool fxaa = false;
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
@@ -64,9 +68,12 @@ struct SessionConfig {
   bool gamepads = true;
 };
 
-// Milliseconds from the start of Create to each step done.
+// Milliseconds from the start of Create to each step done. The first content frame
+// is the first one that drew anything (the splash, or the scene asked for), counted
+// once it is finished: shown in a window, complete offscreen.
 struct StartupTimes {
-  double context = 0, renderer = 0, sound = 0, game = 0, firstFrame = 0;
+  double context = 0, renderer = 0, sound = 0, game = 0, firstFrame = 0, contentFrame = 0;
+  int64_t contentFrameNumber = 0;  // engine frame, counting from 1
 };
 
 class Session {
@@ -89,6 +96,9 @@ class Session {
   Gamepads* gamepads();
   FrameReadout& readout() { return readout_; }
   eng::PrefStore& desktopSettings() { return *settings_; }
+  // The window's placement and the graphics choice to desktop_settings.json now
+  // (also done when the session ends).
+  void SaveDesktopSettings();
 
   // The player's graphics quality: applied from the next frame and stored.
   void SetGraphics(const eng::GraphicsQuality& q);
@@ -116,12 +126,15 @@ class Session {
   // The F12 key asked for a screenshot since the last call.
   bool TakeScreenshotRequest();
   int64_t framesRendered() const { return framesRendered_; }
+  // Frames rendered that drew something; 0 while only the sky colour has shown.
+  int64_t contentFramesRendered() const { return contentFrames_; }
   glm::ivec2 frameSize() const { return size_; }
   const StartupTimes& startup() const { return startup_; }
 
  private:
   Session();
   void Render();
+  void FinishFirstContentFrame();
   void ApplyGraphics(const eng::GraphicsQuality& q);
   void InstallGraphicsOptions();
 
@@ -150,7 +163,10 @@ class Session {
   SessionConfig config_;
   glm::ivec2 size_{0};
   int64_t framesRendered_ = 0;
+  int64_t contentFrames_ = 0;
+  bool contentJustRendered_ = false;  // the first content frame, still to be finished and logged
   int msaaSamples_ = 0;  // still to turn on at the first 3D frame
+  bool fxaa_ = false;    // likewise
   double createStart_ = 0;
   StartupTimes startup_;
 };

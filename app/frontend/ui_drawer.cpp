@@ -118,7 +118,15 @@ void UiDrawer::DrawImage(const VisibleWidget& w, const eng::gl::Rect& rect) {
   if (IsButton(w) && w.ownGraphic && !w.state.pressed && w.sprite.empty()) {
     eng::gl::Rect edge = rect;
     edge.y += 3.f * w.scale;
-    renderer_.DrawRect(edge, glm::vec4(glm::vec3(color) * 0.68f, color.a), w.cornerRadius);
+    const glm::vec4 edgeColor(glm::vec3(color) * 0.68f, color.a);
+    if (color.a >= 1.f && w.fillAmount >= 1.f) {
+      // Under an opaque button only the edge's lower rim shows: the rest would be
+      // drawn and then covered.
+      const float from = rect.y + rect.h - std::max(w.cornerRadius, 0.f) - 1.f;
+      renderer_.DrawRectPart(edge, edgeColor, w.cornerRadius, {edge.x - 1.f, from, edge.w + 2.f, edge.y + edge.h + 1.f - from});
+    } else {
+      renderer_.DrawRect(edge, edgeColor, w.cornerRadius);
+    }
   }
   renderer_.DrawImage(rect, texture, color, w.fillAmount, DirectionOf(w.fillMethod), w.cornerRadius);
 }

@@ -68,12 +68,15 @@ struct Renderer::Impl {
   bool initialized = false;
   ShaderDialect dialect = ShaderDialect::Glsl330;
 
-  GLuint meshProgram = 0, billboardProgram = 0, uiProgram = 0, paintProgram = 0;
+  GLuint billboardProgram = 0, paintProgram = 0;
   SkyPass sky;
-  struct {
+  // Meshes without a texture and with one: the first samples nothing.
+  struct MeshProgram {
+    GLuint program = 0;
     GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
         fogDensity, cameraPosition;
-  } mesh{};
+  };
+  MeshProgram plainMesh{}, texturedMesh{};
   struct {
     GLint viewProjection, decal, hasDecal, paint, pearl, decalColor, decalSize, decalOpacity, gloss, metallic,
         lightDirection, lightColor, ambientSky, ambientGround, fogColor, fogDensity, cameraPosition;
@@ -81,9 +84,19 @@ struct Renderer::Impl {
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
   } billboard{};
+  // UI calls by kind (see UiKind): shapes, images, text.
+  struct UiProgram {
+    GLuint program = 0;
+    GLint screenSize = -1, texture = -1;
+  };
+  UiProgram ui[3];
+  // The FXAA pass, compiled the first time it is used (menus never need it).
+  GLuint postProgram = 0, postVao = 0;
   struct {
-    GLint screenSize, texture;
-  } ui{};
+    GLint scene, texel;
+  } post{};
+  bool fxaa = false;
+  bool FxaaActive() const { return fxaa && samples == 0; }
 
   std::unordered_map<uint32_t, GpuMesh> meshes;
   std::unordered_map<uint32_t, GpuTexture> textures;
@@ -118,6 +131,7 @@ struct Renderer::Impl {
   int targetWidth = 0, targetHeight = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+  GLuint fxaaFbo = 0, fxaaColor = 0;  // the 3D image before smoothing (shares resolveDepth)
   bool haveFrame = false;
 
   // Below a scale of 1 the 3D view renders into its own smaller targets (multisampled
@@ -126,8 +140,10 @@ struct Renderer::Impl {
   float resolutionScale = 1.0f;
   struct SceneTargets {
     int width = 0, height = 0, samples = 0;
+    bool fxaa = false;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint fbo = 0, color = 0, depth = 0;
+    GLuint smoothFbo = 0, smoothColor = 0;  // the FXAA pass's output at the scaled size
   } scaled;
   bool SceneScaled() const { return resolutionScale < 0.999f && (drawList.Size() > 0 || !alphaBillboards.empty() ||
                                                                   !additiveBillboards.empty()); }
@@ -159,6 +175,9 @@ struct Renderer::Impl {
   FrameStats stats, lastStats;
 
   bool CreatePrograms();
+  bool EnsurePostProgram();
+  void RenderFxaa(GLuint source, GLuint target, int w, int h);
+  void RenderWorld();
   bool EnsureTargets(int w, int h);
   void DestroyTargets();
   GLuint TextureName(TextureHandle handle);
@@ -198,6 +217,26 @@ void Renderer::SetMsaaSamples(int wanted) {
 
 int Renderer::MsaaSamples() const { return impl_->samples; }
 
+void Renderer::SetFxaa(bool on) {
+  Impl& m = *impl_;
+  m.options.fxaa = on;
+  if (on == m.fxaa) return;
+  m.fxaa = on;
+  if (m.initialized) m.targetWidth = m.targetHeight = -1;
+}
+
+bool Renderer::Fxaa() const { return impl_->FxaaActive(); }
+
+bool Renderer::Impl::EnsurePostProgram() {
+  if (postProgram != 0) return true;
+  postProgram = CompileProgram(dialect, shaders::kPostVertex, shaders::kFxaaFragment, "fxaa");
+  if (postProgram == 0) return false;
+  post.scene = glGetUniformLocation(postProgram, "uScene");
+  post.texel = glGetUniformLocation(postProgram, "uTexel");
+  glGenVertexArrays(1, &postVao);
+  return true;
+}
+
 void Renderer::SetResolutionScale(float scale) {
   if (!std::isfinite(scale)) scale = 1.0f;
   impl_->resolutionScale = std::clamp(scale, 0.25f, 1.0f);
@@ -228,22 +267,35 @@ std::vector<int> Renderer::SupportedMsaaSamples() const {
 }
 
 bool Renderer::Impl::CreatePrograms() {
-  meshProgram = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  plainMesh.program = CompileProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+  const std::string texturedVertex = std::string(shaders::kTexturedVariant) + shaders::kMeshVertex;
+  const std::string texturedFragment = std::string(shaders::kTexturedVariant) + shaders::kMeshFragment;
+  texturedMesh.program = CompileProgram(dialect, texturedVertex, texturedFragment, "textured mesh");
   billboardProgram =
       CompileProgram(dialect, shaders::kBillboardVertex, shaders::kBillboardFragment, "billboard");
-  uiProgram = CompileProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, "ui");
+  const char* const uiVariants[3] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant};
+  const char* const uiNames[3] = {"ui shapes", "ui images", "ui text"};
+  for (int k = 0; k < 3; ++k) {
+    ui[k].program = CompileProgram(dialect, shaders::kUiVertex, std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
+    if (ui[k].program == 0) return false;
+    ui[k].screenSize = glGetUniformLocation(ui[k].program, "uScreenSize");
+    ui[k].texture = glGetUniformLocation(ui[k].program, "uTexture");
+  }
   paintProgram = CompileProgram(dialect, shaders::kPaintVertex, shaders::kPaintFragment, "paint");
-  if (meshProgram == 0 || billboardProgram == 0 || uiProgram == 0 || paintProgram == 0) return false;
+  if (plainMesh.program == 0 || texturedMesh.program == 0 || billboardProgram == 0 || paintProgram == 0) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  mesh.viewProjection = loc(meshProgram, "uViewProjection");
-  mesh.texture = loc(meshProgram, "uTexture");
-  mesh.lightDirection = loc(meshProgram, "uLightDirection");
-  mesh.lightColor = loc(meshProgram, "uLightColor");
-  mesh.ambientSky = loc(meshProgram, "uAmbientSky");
-  mesh.ambientGround = loc(meshProgram, "uAmbientGround");
-  mesh.fogColor = loc(meshProgram, "uFogColor");
-  mesh.fogDensity = loc(meshProgram, "uFogDensity");
-  mesh.cameraPosition = loc(meshProgram, "uCameraPosition");
+  for (MeshProgram* mp : {&plainMesh, &texturedMesh}) {
+    const GLuint p = mp->program;
+    mp->viewProjection = loc(p, "uViewProjection");
+    mp->texture = loc(p, "uTexture");
+    mp->lightDirection = loc(p, "uLightDirection");
+    mp->lightColor = loc(p, "uLightColor");
+    mp->ambientSky = loc(p, "uAmbientSky");
+    mp->ambientGround = loc(p, "uAmbientGround");
+    mp->fogColor = loc(p, "uFogColor");
+    mp->fogDensity = loc(p, "uFogDensity");
+    mp->cameraPosition = loc(p, "uCameraPosition");
+  }
   billboard.viewProjection = loc(billboardProgram, "uViewProjection");
   billboard.fogColor = loc(billboardProgram, "uFogColor");
   billboard.fogDensity = loc(billboardProgram, "uFogDensity");
@@ -265,8 +317,6 @@ bool Renderer::Impl::CreatePrograms() {
   paint.fogColor = loc(paintProgram, "uFogColor");
   paint.fogDensity = loc(paintProgram, "uFogDensity");
   paint.cameraPosition = loc(paintProgram, "uCameraPosition");
-  ui.screenSize = loc(uiProgram, "uScreenSize");
-  ui.texture = loc(uiProgram, "uTexture");
   return true;
 }
 
@@ -278,10 +328,12 @@ bool Renderer::Init(const RendererOptions& options) {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!m.CreatePrograms()) {
-    for (GLuint p : {m.meshProgram, m.billboardProgram, m.uiProgram, m.paintProgram}) {
+    for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.paintProgram,
+                     m.ui[0].program, m.ui[1].program, m.ui[2].program}) {
       if (p != 0) glDeleteProgram(p);
     }
-    m.meshProgram = m.billboardProgram = m.uiProgram = m.paintProgram = 0;
+    m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = m.paintProgram = 0;
+    for (auto& u : m.ui) u.program = 0;
     return false;
   }
 
@@ -290,6 +342,7 @@ bool Renderer::Init(const RendererOptions& options) {
 
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.samples = m.ClampSamples(options.msaaSamples);
+  m.fxaa = options.fxaa;
 
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &m.white);
@@ -365,9 +418,13 @@ void Renderer::Impl::Release() {
   glDeleteBuffers(1, &uiBuffer);
   DestroyTargets();
   DestroyScaledTargets();
-  glDeleteProgram(meshProgram);
+  glDeleteProgram(plainMesh.program);
+  glDeleteProgram(texturedMesh.program);
   glDeleteProgram(billboardProgram);
-  glDeleteProgram(uiProgram);
+  for (UiProgram& u : ui) glDeleteProgram(u.program);
+  if (postProgram != 0) glDeleteProgram(postProgram);
+  if (postVao != 0) glDeleteVertexArrays(1, &postVao);
+  postProgram = postVao = 0;
   glDeleteProgram(paintProgram);
   sky.Release();
   initialized = false;
@@ -430,6 +487,46 @@ void Renderer::Destroy(MeshHandle handle) {
   impl_->meshes.erase(it);
 }
 
+glm::ivec2 HalveRgba(int width, int height, std::span<const uint8_t> rgba, std::vector<uint8_t>& out) {
+  const int w = std::max(width, 1), h = std::max(height, 1);
+  const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+  out.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+  if (rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return {nw, nh};
+  const auto at = [w](int x, int y) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+  };
+  for (int y = 0; y < nh; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < nw; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      const std::size_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+      uint8_t* px = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        const int sum = rgba[a + k] + rgba[b + k] + rgba[c + k] + rgba[d + k];
+        px[k] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return {nw, nh};
+}
+
+namespace {
+
+// Uploads levels 1.. of the bound texture from level 0's pixels; returns the last level.
+int UploadMipmaps(int width, int height, std::span<const uint8_t> rgba) {
+  std::vector<uint8_t> above(rgba.begin(), rgba.end()), below;
+  glm::ivec2 size{width, height};
+  int level = 0;
+  while (size.x > 1 || size.y > 1) {
+    size = HalveRgba(size.x, size.y, above, below);
+    glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+  }
+  return level;
+}
+
+}  // namespace
+
 TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uint8_t> rgba,
                                       const TextureOptions& options) {
   Impl& m = *impl_;
@@ -457,7 +554,10 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uin
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (options.smooth) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here: a software GL makes them by drawing, and
+    // compiling the shaders for that costs tens of milliseconds on the first frame.
+    const int levels = UploadMipmaps(width, height, rgba.first(need));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
@@ -521,7 +621,7 @@ GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
 // --- Render targets ----------------------------------------------------------------------
 
 void Renderer::Impl::DestroyTargets() {
-  const GLuint fbos[] = {msaaFbo, resolveFbo};
+  const GLuint fbos[] = {msaaFbo, resolveFbo, fxaaFbo};
   const GLuint rbs[] = {msaaColor, msaaDepth, resolveDepth};
   for (GLuint f : fbos) {
     if (f != 0) glDeleteFramebuffers(1, &f);
@@ -530,7 +630,9 @@ void Renderer::Impl::DestroyTargets() {
     if (r != 0) glDeleteRenderbuffers(1, &r);
   }
   if (resolveColor != 0) glDeleteTextures(1, &resolveColor);
+  if (fxaaColor != 0) glDeleteTextures(1, &fxaaColor);
   msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  fxaaFbo = fxaaColor = 0;
   targetWidth = targetHeight = 0;
   haveFrame = false;
 }
@@ -572,6 +674,29 @@ bool Renderer::Impl::EnsureTargets(int w, int h) {
       samples = 0;
     }
   }
+  if (ok && FxaaActive()) {
+    if (EnsurePostProgram()) {
+      glGenTextures(1, &fxaaColor);
+      glBindTexture(GL_TEXTURE_2D, fxaaColor);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glGenFramebuffers(1, &fxaaFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, fxaaFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fxaaColor, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    }
+    if (fxaaFbo == 0 || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Smoothing is a nicety too: draw the world straight into the plain buffer.
+      LogWarning("renderer: the FXAA pass is unavailable; rendering without");
+      if (fxaaFbo != 0) glDeleteFramebuffers(1, &fxaaFbo);
+      if (fxaaColor != 0) glDeleteTextures(1, &fxaaColor);
+      fxaaFbo = fxaaColor = 0;
+      fxaa = false;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     LogError(Cat("renderer: cannot create a ", w, "x", h, " framebuffer"));
@@ -585,19 +710,22 @@ bool Renderer::Impl::EnsureTargets(int w, int h) {
 
 void Renderer::Impl::DestroyScaledTargets() {
   SceneTargets& t = scaled;
-  for (GLuint f : {t.msaaFbo, t.fbo}) {
+  for (GLuint f : {t.msaaFbo, t.fbo, t.smoothFbo}) {
     if (f != 0) glDeleteFramebuffers(1, &f);
   }
   for (GLuint r : {t.msaaColor, t.msaaDepth, t.depth}) {
     if (r != 0) glDeleteRenderbuffers(1, &r);
   }
-  if (t.color != 0) glDeleteTextures(1, &t.color);
+  for (GLuint c : {t.color, t.smoothColor}) {
+    if (c != 0) glDeleteTextures(1, &c);
+  }
   t = SceneTargets{};
 }
 
 bool Renderer::Impl::EnsureScaledTargets(int w, int h) {
   SceneTargets& t = scaled;
-  if (t.fbo != 0 && t.width == w && t.height == h && t.samples == samples) return true;
+  const bool smooth = FxaaActive();
+  if (t.fbo != 0 && t.width == w && t.height == h && t.samples == samples && t.fxaa == smooth) return true;
   DestroyScaledTargets();
   glGenTextures(1, &t.color);
   glBindTexture(GL_TEXTURE_2D, t.color);
@@ -625,6 +753,23 @@ bool Renderer::Impl::EnsureScaledTargets(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msaaDepth);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
+  // FXAA runs at the scaled size, where the steps are one texel wide, before the stretch.
+  if (ok && smooth && EnsurePostProgram()) {
+    glGenTextures(1, &t.smoothColor);
+    glBindTexture(GL_TEXTURE_2D, t.smoothColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &t.smoothFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.smoothFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.smoothColor, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LogWarning("renderer: the FXAA pass is unavailable at the scaled size; the scene is stretched unsmoothed");
+      glDeleteFramebuffers(1, &t.smoothFbo);
+      glDeleteTextures(1, &t.smoothColor);
+      t.smoothFbo = t.smoothColor = 0;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     LogError(Cat("renderer: cannot create a ", w, "x", h, " scaled scene framebuffer; drawing at full size"));
@@ -634,6 +779,7 @@ bool Renderer::Impl::EnsureScaledTargets(int w, int h) {
   t.width = w;
   t.height = h;
   t.samples = samples;
+  t.fxaa = smooth;
   return true;
 }
 
@@ -645,27 +791,32 @@ void Renderer::Impl::RenderScaledScene() {
   SceneTargets& t = scaled;
   glBindFramebuffer(GL_FRAMEBUFFER, t.msaaFbo != 0 ? t.msaaFbo : t.fbo);
   glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (params.drawSky) {
-    sky.Draw(Projection() * params.view, glm::vec3(glm::inverse(params.view)[3]), params.skyColor, params.horizonColor);
-  }
-  RenderScene();
-  const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
-  RenderBillboards(alphaBillboards, false, eye);
-  RenderBillboards(additiveBillboards, true, eye);
+  RenderWorld();
   if (t.msaaFbo != 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (t.smoothFbo != 0) {
+    RenderFxaa(t.color, t.smoothFbo, w, h);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.smoothFbo != 0 ? t.smoothFbo : t.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glViewport(0, 0, width, height);
+}
+
+// Sky, world and billboards into the bound target over the set viewport.
+void Renderer::Impl::RenderWorld() {
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
+  if (params.drawSky) sky.Draw(Projection() * params.view, eye, params.skyColor, params.horizonColor);
+  RenderScene();
+  RenderBillboards(alphaBillboards, false, eye);
+  RenderBillboards(additiveBillboards, true, eye);
 }
 
 // --- Frame recording -------------------------------------------------------------------
@@ -736,6 +887,10 @@ void Renderer::DrawBillboards(std::span<const Billboard> billboards, bool additi
 
 void Renderer::DrawRect(const Rect& rect, const glm::vec4& color, float cornerRadius) {
   if (impl_->Recording("DrawRect")) impl_->uiBatcher.FillRect(rect, color, cornerRadius);
+}
+
+void Renderer::DrawRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part) {
+  if (impl_->Recording("DrawRectPart")) impl_->uiBatcher.FillRectPart(rect, color, cornerRadius, part);
 }
 
 void Renderer::DrawRectOutline(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius) {
@@ -811,18 +966,22 @@ void Renderer::Impl::RenderScene() {
     return;
   }
   StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
-
-  glUseProgram(meshProgram);
-  glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1i(mesh.texture, 0);
-  glUniform3fv(mesh.lightDirection, 1, glm::value_ptr(toLight));
-  glUniform3fv(mesh.lightColor, 1, glm::value_ptr(params.lightColor));
-  glUniform3fv(mesh.ambientSky, 1, glm::value_ptr(params.ambientSky));
-  glUniform3fv(mesh.ambientGround, 1, glm::value_ptr(params.ambientGround));
-  glUniform3fv(mesh.fogColor, 1, glm::value_ptr(params.fogColor));
-  glUniform1f(mesh.fogDensity, std::max(params.fogDensity, 0.0f));
-  glUniform3fv(mesh.cameraPosition, 1, glm::value_ptr(eye));
   glActiveTexture(GL_TEXTURE0);
+  const MeshProgram* bound = nullptr;
+  auto use = [&](const MeshProgram& mp) {
+    if (bound == &mp) return;
+    bound = &mp;
+    glUseProgram(mp.program);
+    glUniformMatrix4fv(mp.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(mp.texture, 0);
+    glUniform3fv(mp.lightDirection, 1, glm::value_ptr(toLight));
+    glUniform3fv(mp.lightColor, 1, glm::value_ptr(params.lightColor));
+    glUniform3fv(mp.ambientSky, 1, glm::value_ptr(params.ambientSky));
+    glUniform3fv(mp.ambientGround, 1, glm::value_ptr(params.ambientGround));
+    glUniform3fv(mp.fogColor, 1, glm::value_ptr(params.fogColor));
+    glUniform1f(mp.fogDensity, std::max(params.fogDensity, 0.0f));
+    glUniform3fv(mp.cameraPosition, 1, glm::value_ptr(eye));
+  };
 
   bool blending = false;
   bool paintedDone = false;
@@ -834,7 +993,7 @@ void Renderer::Impl::RenderScene() {
     if (batch.blended && !paintedDone) {
       paintedDone = true;
       RenderPainted(viewProjection, eye, toLight);
-      glUseProgram(meshProgram);
+      bound = nullptr;  // the paint program took over: bind the mesh program again
       glActiveTexture(GL_TEXTURE0);
     }
     // A mesh destroyed after it was queued this frame is simply not drawn.
@@ -850,13 +1009,21 @@ void Renderer::Impl::RenderScene() {
         glDepthMask(GL_FALSE);
       }
     }
-    glBindTexture(GL_TEXTURE_2D, TextureName(TextureHandle{batch.texture}));
+    // A texture that is gone draws untextured, as the plain program does.
+    const GLuint texture = TextureName(TextureHandle{batch.texture});
+    if (texture == white) {
+      use(plainMesh);
+    } else {
+      use(texturedMesh);
+      glBindTexture(GL_TEXTURE_2D, texture);
+    }
     glBindVertexArray(gm.vao);
     BindInstanceAttributes(instanceBuffer, batch.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instanceCount));
     ++stats.meshDrawCalls;
     stats.meshInstances += static_cast<int>(batch.instanceCount);
+    stats.meshTriangles += static_cast<int64_t>(gm.indexCount / 3) * batch.instanceCount;
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -939,10 +1106,13 @@ void Renderer::Impl::RenderUi() {
   const auto vertices = uiBatcher.Vertices();
   if (vertices.empty()) return;
   StreamUpload(uiBuffer, uiCapacity, vertices.data(), vertices.size_bytes());
-  glUseProgram(uiProgram);
-  glUniform2f(ui.screenSize, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(ui.texture, 0);
+  for (const UiProgram& u : ui) {
+    glUseProgram(u.program);
+    glUniform2f(u.screenSize, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(u.texture, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
+  GLuint program = 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -958,15 +1128,42 @@ void Renderer::Impl::RenderUi() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : white);
+    const GLuint wanted = ui[static_cast<int>(batch.kind)].program;
+    if (wanted != program) glUseProgram(program = wanted);
+    if (batch.kind != UiKind::Shape) glBindTexture(GL_TEXTURE_2D, batch.texture != 0 ? batch.texture : white);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
     ++stats.uiDrawCalls;
     stats.uiQuads += static_cast<int>(batch.vertexCount / 6);
+    for (uint32_t q = batch.firstVertex; q + 2 < batch.firstVertex + batch.vertexCount; q += 6) {
+      const glm::vec2 e1 = vertices[q + 1].position - vertices[q].position;
+      const glm::vec2 e2 = vertices[q + 2].position - vertices[q].position;
+      stats.uiPixels += std::abs(e1.x * e2.y - e1.y * e2.x);
+    }
   }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+// The 3D image in `source`, smoothed, into `target` (the plain buffer the UI is then
+// drawn over, or the scaled one stretched onto it).
+void Renderer::Impl::RenderFxaa(GLuint source, GLuint target, int w, int h) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(postProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(post.scene, 0);
+  glUniform2f(post.texel, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+  glBindVertexArray(postVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::EndFrame() {
@@ -989,29 +1186,24 @@ void Renderer::EndFrame() {
   if (scaled) {
     m.RenderScaledScene();
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaaFbo : m.resolveFbo);
+    const bool smooth = m.FxaaActive() && m.fxaaFbo != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.msaaFbo : smooth ? m.fxaaFbo : m.resolveFbo);
     glViewport(0, 0, m.width, m.height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(m.params.skyColor.r, m.params.skyColor.g, m.params.skyColor.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (m.params.drawSky) {
-      m.sky.Draw(m.Projection() * m.params.view, glm::vec3(glm::inverse(m.params.view)[3]), m.params.skyColor,
-                 m.params.horizonColor);
+    m.RenderWorld();
+    if (m.samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+      glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
+    } else if (smooth) {
+      m.RenderFxaa(m.fxaaColor, m.resolveFbo, m.width, m.height);
     }
-    m.RenderScene();
-    const glm::vec3 eye = glm::vec3(glm::inverse(m.params.view)[3]);
-    m.RenderBillboards(m.alphaBillboards, false, eye);
-    m.RenderBillboards(m.additiveBillboards, true, eye);
   }
+  // The UI smooths its own edges: it is drawn after the world's anti-aliasing, into
+  // the plain full-size buffer, rather than blended once per sample or scaled.
   m.RenderUi();
   if (m.uiBatcher.ClipDepth() != 0) LogWarning("renderer: PushClipRect without PopClipRect this frame");
 
-  if (m.samples > 0 && !scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-    glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
   if (m.options.presentToWindow) {
     // Show the frame in the window (its drawable is the size given to BeginFrame).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);

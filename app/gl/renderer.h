@@ -47,12 +47,21 @@ struct TextureHandle {
 
 struct RendererOptions {
   int msaaSamples = 4;  // 0 or 1 turns multisampling off; capped by the driver
+  // Without multisampling: smooth the 3D image's edges in a post pass (FXAA) before
+  // the UI is drawn over it. It costs a software renderer a fraction of 4x MSAA.
+  bool fxaa = false;
   // Copy each finished frame to the window's framebuffer. Offscreen nobody sees it:
   // ReadPixels and screenshots read the renderer's own framebuffer either way.
   bool presentToWindow = true;
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
+
+// The next smaller mipmap level of an RGBA image: each pixel the 2x2 box average of
+// the level above (a side of 1 pairs with itself; an odd last row or column drops
+// out, as level sizes round down), the filter GL drivers use for glGenerateMipmap.
+// Returns its size; `out` gets its pixels.
+glm::ivec2 HalveRgba(int width, int height, std::span<const uint8_t> rgba, std::vector<uint8_t>& out);
 
 struct TextureOptions {
   bool repeat = true;    // wrap (tiling world textures) or clamp (UI images)
@@ -124,9 +133,11 @@ struct TextStyle {
 struct FrameStats {
   int meshDrawCalls = 0;  // instanced calls for the scene
   int meshInstances = 0;
+  int64_t meshTriangles = 0;  // every instance's triangles
   int billboards = 0;
   int uiDrawCalls = 0;
   int uiQuads = 0;
+  double uiPixels = 0;  // area of the UI quads, overlaps counted each time
 };
 
 class Renderer {
@@ -145,6 +156,9 @@ class Renderer {
   // a front end may start without and turn it on once there is 3D to smooth.
   void SetMsaaSamples(int samples);
   int MsaaSamples() const;
+  // The FXAA pass from the next frame; multisampling, when on, takes its place.
+  void SetFxaa(bool on);
+  bool Fxaa() const;
   // The 3D view renders at this fraction of the frame's width and height (clamped
   // to 0.25..1) and is stretched to fill it; the UI keeps the full resolution.
   void SetResolutionScale(float scale);
@@ -167,6 +181,9 @@ class Renderer {
 
   // UI, drawn over the world in call order.
   void DrawRect(const Rect& rect, const glm::vec4& color, float cornerRadius = 0.0f);
+  // The part of that rectangle inside `part` only (for what shows from under
+  // something opaque): the same pixels there as DrawRect, nothing elsewhere.
+  void DrawRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part);
   void DrawRectOutline(const Rect& rect, const glm::vec4& color, float thickness = 2.0f,
                        float cornerRadius = 0.0f);
   // A blurred rounded rectangle for drop shadows, spreading `blur` pixels past `rect`.

@@ -17,6 +17,12 @@ namespace shaders {
 
 // Per-instance model matrix, normal matrix, colour, emissive and UV transform arrive
 // as instanced attributes, so one call draws every copy of a mesh.
+//
+// Faces are flat (every face has its own vertices, all with the face's normal), so
+// the warm key light plus the sky/ground ambient is the same over a whole face: it is
+// worked out here, per vertex, with the emissive share folded in, and the fragment
+// only multiplies by the texture and fogs. Meshes without a texture use the program
+// built without TEXTURED, which samples nothing.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,60 +40,62 @@ layout(location = 12) in vec4 iParams;
 layout(location = 13) in vec4 iUv;
 
 uniform mat4 uViewProjection;
-
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-out float vEmissive;
-
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-  vColor = vec4(aColor, 1.0) * iColor;
-  vUv = aUv * iUv.zw + iUv.xy;
-  vEmissive = iParams.x;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Warm key light plus a sky/ground ambient, exp² fog towards the sky colour.
-// Emissive parts skip the lighting (and most of the fog) so they glow.
-const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-in float vEmissive;
-
-uniform sampler2D uTexture;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+
+out vec4 vColor;  // lit colour and alpha
+out vec4 vFog;    // xyz: offset from the camera in fog lengths; w: share of the fog
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float diffuse = max(dot(n, uLightDirection), 0.0);
+  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+  // Emissive parts skip the lighting (and most of the fog) so they glow.
+  float glow = clamp(iParams.x, 0.0, 1.0);
+  light = mix(light, vec3(1.0), glow) * (1.0 + max(iParams.x - 1.0, 0.0));
+  vColor = vec4(aColor * iColor.rgb * light, iColor.a);
+  vFog = vec4((world.xyz - uCameraPosition) * uFogDensity, 1.0 - 0.7 * glow);
+#ifdef TEXTURED
+  vUv = aUv * iUv.zw + iUv.xy;
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// exp² fog towards the sky colour.
+const char* const kMeshFragment = R"(
+in vec4 vColor;
+in vec4 vFog;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+
+uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec4 tex = texture(uTexture, vUv);
-  vec3 base = vColor.rgb * tex.rgb;
-  float diffuse = max(dot(n, uLightDirection), 0.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 lit = base * (ambient + uLightColor * diffuse);
-  float glow = clamp(vEmissive, 0.0, 1.0);
-  vec3 color = mix(lit, base, glow) * (1.0 + max(vEmissive - 1.0, 0.0));
-  float d = length(vWorld - uCameraPosition) * uFogDensity;
-  float fog = (1.0 - exp(-d * d)) * (1.0 - 0.7 * glow);
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a * tex.a);
+#ifdef TEXTURED
+  vec4 color = vColor * texture(uTexture, vUv);
+#else
+  vec4 color = vColor;
+#endif
+  float fog = (1.0 - exp(-dot(vFog.xyz, vFog.xyz))) * vFog.w;
+  fragColor = vec4(mix(color.rgb, uFogColor, fog), color.a);
 }
 )";
+
+const char* const kTexturedVariant = "#define TEXTURED 1\n";
 
 // The vehicles' paint: the mesh attributes again, with the vertex tint and the
 // material colour apart so the paint can replace the material's coat.
@@ -276,8 +284,9 @@ void main() {
 )";
 
 // vShape: xy = pixel offset from the shape's centre, zw = half size.
-// vParams: x = corner radius, y = outline thickness (0 fills), z = mode
-// (0 flat, 1 image, 2 text coverage), w = edge softness in pixels.
+// vParams: x = corner radius, y = outline thickness (0 fills), w = edge softness in
+// pixels. One program per kind of call (UI_IMAGE, UI_TEXT or neither for flat
+// shapes), so a flat rectangle samples no texture and a glyph computes no shape.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -294,21 +303,75 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 }
 
 void main() {
-  float mode = vParams.z;
   vec4 color = vColor;
-  if (mode > 1.5) {
-    color.a *= texture(uTexture, vUv).r;
-  } else {
-    if (mode > 0.5) color *= texture(uTexture, vUv);
-    float radius = min(vParams.x, min(vShape.z, vShape.w));
-    float d = RoundedBox(vShape.xy, vShape.zw, radius);
-    float soft = max(vParams.w, 1.0);
-    float coverage = clamp(0.5 - d / soft, 0.0, 1.0);
-    if (vParams.y > 0.0) coverage *= clamp(0.5 + (d + vParams.y), 0.0, 1.0);
-    color.a *= coverage;
-  }
+#ifdef UI_TEXT
+  color.a *= texture(uTexture, vUv).r;
+#else
+#ifdef UI_IMAGE
+  color *= texture(uTexture, vUv);
+#endif
+  float radius = min(vParams.x, min(vShape.z, vShape.w));
+  float d = RoundedBox(vShape.xy, vShape.zw, radius);
+  float soft = max(vParams.w, 1.0);
+  float coverage = clamp(0.5 - d / soft, 0.0, 1.0);
+  if (vParams.y > 0.0) coverage *= clamp(0.5 + (d + vParams.y), 0.0, 1.0);
+  color.a *= coverage;
+#endif
   if (color.a <= 0.001) discard;
   fragColor = color;
+}
+)";
+
+const char* const kUiImageVariant = "#define UI_IMAGE 1\n";
+const char* const kUiTextVariant = "#define UI_TEXT 1\n";
+
+// A triangle over the whole target from gl_VertexID alone (no vertex buffer).
+const char* const kPostVertex = R"(
+out vec2 vUv;
+
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing of the finished 3D image (FXAA, after Timothy Lottes): the luma of
+// the four diagonal neighbours gives the edge's direction, and two filtered taps along
+// it blend the step. Where the local contrast is low (texture grain, flat faces) the
+// pixel stays as it is. The neighbours are read unfiltered (they sit on texel centres)
+// and only two taps are filtered: on a software renderer each filtered tap costs about
+// as much as a small draw of the whole screen.
+const char* const kFxaaFragment = R"(
+in vec2 vUv;
+
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+
+out vec4 fragColor;
+
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 lo = max(p - 1, ivec2(0));
+  ivec2 hi = min(p + 1, textureSize(uScene, 0) - 1);
+  vec3 rgbM = texelFetch(uScene, p, 0).rgb;
+  float lumaNW = dot(texelFetch(uScene, ivec2(lo.x, lo.y), 0).rgb, kLuma);
+  float lumaNE = dot(texelFetch(uScene, ivec2(hi.x, lo.y), 0).rgb, kLuma);
+  float lumaSW = dot(texelFetch(uScene, ivec2(lo.x, hi.y), 0).rgb, kLuma);
+  float lumaSE = dot(texelFetch(uScene, ivec2(hi.x, hi.y), 0).rgb, kLuma);
+  float lumaM = dot(rgbM, kLuma);
+  float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+  float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+
+  vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+  float dirReduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
+  float rcpDirMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + dirReduce);
+  dir = clamp(dir * rcpDirMin, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 smoothed = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+  bool edge = lumaMax - lumaMin >= max(1.0 / 24.0, lumaMax * 0.125);
+  fragColor = vec4(edge ? smoothed : rgbM, 1.0);
 }
 )";
 

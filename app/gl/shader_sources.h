@@ -14,12 +14,19 @@ std::string ShaderSource(ShaderDialect dialect, std::string_view body);
 namespace shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// Put before both mesh bodies: the program for textured meshes.
+extern const char* const kTexturedVariant;
 extern const char* const kPaintVertex;
 extern const char* const kPaintFragment;
 extern const char* const kBillboardVertex;
 extern const char* const kBillboardFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiFragment;  // flat shapes
+// Put before the UI fragment body: the programs for images and for text.
+extern const char* const kUiImageVariant;
+extern const char* const kUiTextVariant;
+extern const char* const kPostVertex;
+extern const char* const kFxaaFragment;
 }  // namespace shaders
 
 }  // namespace eng::gl

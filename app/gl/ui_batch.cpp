@@ -21,27 +21,108 @@ float Radius(float r) { return std::isfinite(r) ? std::max(r, 0.0f) : 0.0f; }
 }  // namespace
 
 void UiBatcher::Clear() {
+  quadVertices_.clear();
+  quads_.clear();
+  clips_.clear();
   vertices_.clear();
   batches_.clear();
-  clips_.clear();
+  built_ = true;
 }
 
-UiBatch& UiBatcher::BatchFor(uint32_t texture) {
-  const bool clipped = !clips_.empty();
-  const Rect clip = clipped ? clips_.back() : Rect{};
-  if (!batches_.empty()) {
-    UiBatch& last = batches_.back();
-    const bool sameClip = last.clipped == clipped &&
-                          (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
-                                        last.clip.w == clip.w && last.clip.h == clip.h));
-    // Flat quads ignore the texture, so they join whatever batch is open.
-    if (sameClip && (texture == 0 || last.texture == 0 || last.texture == texture)) {
-      if (texture != 0) last.texture = texture;
-      return last;
+void UiBatcher::Record(const UiVertex* six, uint32_t texture, Mode mode) {
+  QuadInfo q{};
+  q.kind = mode == kText ? UiKind::Text : mode == kImage ? UiKind::Image : UiKind::Shape;
+  q.texture = q.kind == UiKind::Shape ? 0 : texture;
+  q.clipped = !clips_.empty();
+  if (q.clipped) q.clip = clips_.back();
+  q.x0 = q.y0 = 1e30f;
+  q.x1 = q.y1 = -1e30f;
+  for (int i = 0; i < 6; ++i) {
+    q.x0 = std::min(q.x0, six[i].position.x);
+    q.y0 = std::min(q.y0, six[i].position.y);
+    q.x1 = std::max(q.x1, six[i].position.x);
+    q.y1 = std::max(q.y1, six[i].position.y);
+  }
+  quads_.push_back(q);
+  quadVertices_.insert(quadVertices_.end(), six, six + 6);
+  built_ = false;
+}
+
+std::span<const UiVertex> UiBatcher::Vertices() const {
+  if (!built_) Build();
+  return vertices_;
+}
+
+std::span<const UiBatch> UiBatcher::Batches() const {
+  if (!built_) Build();
+  return batches_;
+}
+
+// Each quad joins the first call of its kind at or after the last call holding a quad
+// it overlaps, or opens a new call at the end. Overlaps are found on a coarse grid
+// (a cell remembers the latest call drawn into it), which can only see more overlaps
+// than there are: it may cost a call, never the order.
+void UiBatcher::Build() const {
+  built_ = true;
+  vertices_.clear();
+  batches_.clear();
+  batchOf_.clear();
+  if (quads_.empty()) return;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const QuadInfo& q : quads_) {
+    x0 = std::min(x0, q.x0);
+    y0 = std::min(y0, q.y0);
+    x1 = std::max(x1, q.x1);
+    y1 = std::max(y1, q.y1);
+  }
+  constexpr int kMaxCells = 64;
+  const float cell = std::max({32.0f, (x1 - x0) / kMaxCells, (y1 - y0) / kMaxCells});
+  const int columns = std::clamp(static_cast<int>((x1 - x0) / cell) + 1, 1, kMaxCells + 1);
+  const int rows = std::clamp(static_cast<int>((y1 - y0) / cell) + 1, 1, kMaxCells + 1);
+  cells_.assign(static_cast<std::size_t>(columns * rows), 0);  // latest call + 1, 0: none
+  auto range = [&](float lo, float hi, float origin, int count) {
+    const int a = std::clamp(static_cast<int>((lo - origin) / cell), 0, count - 1);
+    const int b = std::clamp(static_cast<int>((hi - origin) / cell), 0, count - 1);
+    return std::pair<int, int>{a, b};
+  };
+  auto sameCall = [](const UiBatch& b, const QuadInfo& q) {
+    return b.kind == q.kind && b.texture == q.texture && b.clipped == q.clipped &&
+           (!q.clipped || (b.clip.x == q.clip.x && b.clip.y == q.clip.y && b.clip.w == q.clip.w && b.clip.h == q.clip.h));
+  };
+  for (const QuadInfo& q : quads_) {
+    const auto [cx0, cx1] = range(q.x0, q.x1, x0, columns);
+    const auto [cy0, cy1] = range(q.y0, q.y1, y0, rows);
+    uint32_t lower = 0;
+    for (int y = cy0; y <= cy1; ++y) {
+      for (int x = cx0; x <= cx1; ++x) lower = std::max<uint32_t>(lower, cells_[static_cast<std::size_t>(y * columns + x)]);
+    }
+    if (lower > 0) --lower;
+    uint32_t b = lower;
+    while (b < batches_.size() && !sameCall(batches_[b], q)) ++b;
+    if (b == batches_.size()) batches_.push_back(UiBatch{q.kind, q.texture, 0, 0, q.clipped, q.clip});
+    batches_[b].vertexCount += 6;
+    batchOf_.push_back(b);
+    const auto mark = static_cast<uint16_t>(std::min<uint32_t>(b + 1, 0xFFFF));
+    for (int y = cy0; y <= cy1; ++y) {
+      for (int x = cx0; x <= cx1; ++x) {
+        uint16_t& c = cells_[static_cast<std::size_t>(y * columns + x)];
+        c = std::max(c, mark);
+      }
     }
   }
-  batches_.push_back(UiBatch{texture, static_cast<uint32_t>(vertices_.size()), 0, clipped, clip});
-  return batches_.back();
+  cursor_.resize(batches_.size());
+  uint32_t first = 0;
+  for (std::size_t b = 0; b < batches_.size(); ++b) {
+    batches_[b].firstVertex = first;
+    cursor_[b] = first;
+    first += batches_[b].vertexCount;
+  }
+  vertices_.resize(first);
+  for (std::size_t i = 0; i < quads_.size(); ++i) {
+    uint32_t& at = cursor_[batchOf_[i]];
+    std::copy_n(quadVertices_.begin() + static_cast<std::ptrdiff_t>(i * 6), 6, vertices_.begin() + at);
+    at += 6;
+  }
 }
 
 void UiBatcher::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -49,15 +130,14 @@ void UiBatcher::Quad(float x0, float y0, float x1, float y1, float u0, float v0,
                      uint32_t texture) {
   if (!(x1 > x0) || !(y1 > y0) || color.a <= 0.0f) return;
   if (!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) return;
-  UiBatch& batch = BatchFor(texture);
   const glm::vec2 centre(shape.x + shape.w * 0.5f, shape.y + shape.h * 0.5f);
   const glm::vec2 half(shape.w * 0.5f, shape.h * 0.5f);
   auto v = [&](float x, float y, float u, float t) {
     return UiVertex{{x, y}, {u, t}, color, {x - centre.x, y - centre.y, half.x, half.y}, params};
   };
   const UiVertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), c = v(x1, y1, u1, v1), d = v(x0, y1, u0, v1);
-  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
-  batch.vertexCount += 6;
+  const UiVertex six[6] = {a, b, c, a, c, d};
+  Record(six, texture, static_cast<Mode>(static_cast<int>(params.z)));
 }
 
 void UiBatcher::FillRect(const Rect& rect, const glm::vec4& color, float cornerRadius) {
@@ -65,6 +145,12 @@ void UiBatcher::FillRect(const Rect& rect, const glm::vec4& color, float cornerR
   // One pixel of margin so the antialiased edge is not cut off.
   Quad(rect.x - 1, rect.y - 1, rect.x + rect.w + 1, rect.y + rect.h + 1, 0, 0, 0, 0, color, rect,
        {Radius(cornerRadius), 0.0f, kFlat, 1.0f}, 0);
+}
+
+void UiBatcher::FillRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part) {
+  if (!Finite(rect) || !Finite(part)) return;
+  const Rect q = Intersect(Rect{rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2}, part);
+  Quad(q.x, q.y, q.x + q.w, q.y + q.h, 0, 0, 0, 0, color, rect, {Radius(cornerRadius), 0.0f, kFlat, 1.0f}, 0);
 }
 
 void UiBatcher::OutlineRect(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius) {
@@ -102,7 +188,6 @@ void UiBatcher::Image(const Rect& rect, uint32_t texture, const glm::vec4& color
 void UiBatcher::RotatedImage(const Rect& rect, uint32_t texture, const glm::vec4& color, float radians) {
   if (!Finite(rect) || !std::isfinite(radians) || !(rect.w > 0.0f) || !(rect.h > 0.0f) || color.a <= 0.0f) return;
   if (!clips_.empty() && (clips_.back().w <= 0.0f || clips_.back().h <= 0.0f)) return;
-  UiBatch& batch = BatchFor(texture);
   const glm::vec2 centre(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
   const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
   const float c = std::cos(radians), s = std::sin(radians);
@@ -115,8 +200,8 @@ void UiBatcher::RotatedImage(const Rect& rect, uint32_t texture, const glm::vec4
   };
   const UiVertex a = v(-half.x, -half.y, 0, 0), b = v(half.x, -half.y, 1, 0), d2 = v(half.x, half.y, 1, 1),
                  e = v(-half.x, half.y, 0, 1);
-  vertices_.insert(vertices_.end(), {a, b, d2, a, d2, e});
-  batch.vertexCount += 6;
+  const UiVertex six[6] = {a, b, d2, a, d2, e};
+  Record(six, texture, texture != 0 ? kImage : kFlat);
 }
 
 void UiBatcher::Glyphs(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color) {

@@ -1,6 +1,9 @@
 #pragma once
-// The frame's UI on the CPU: quads in window pixels, in call order, grouped into
-// draw calls that break only when the texture or the clip changes.
+// The frame's UI on the CPU: quads in window pixels, grouped into draw calls by what
+// draws them (flat shapes, images, text; the texture; the clip). Quads are drawn in
+// call order wherever they overlap; quads that do not overlap may move into an
+// earlier call of their kind, so a HUD of buttons and labels takes a few calls, and
+// each kind gets a shader that does only its own work.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,8 +30,13 @@ struct UiVertex {
   glm::vec4 params;  // corner radius, outline thickness, mode, softness
 };
 
+// What a call draws: rounded shapes with a flat colour, images (texture times colour,
+// rounded too), or text (the atlas's coverage times the colour).
+enum class UiKind : uint8_t { Shape, Image, Text };
+
 struct UiBatch {
-  uint32_t texture = 0;  // GL texture name; 0 while only flat quads are in it
+  UiKind kind = UiKind::Shape;
+  uint32_t texture = 0;  // GL texture name; 0 for shapes
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;
   bool clipped = false;
@@ -39,6 +47,9 @@ class UiBatcher {
  public:
   void Clear();
   void FillRect(const Rect& rect, const glm::vec4& color, float cornerRadius);
+  // Only the part of the filled shape inside `part` (what shows past whatever covers
+  // the rest): the same pixels there, none elsewhere.
+  void FillRectPart(const Rect& rect, const glm::vec4& color, float cornerRadius, const Rect& part);
   void OutlineRect(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius);
   void Shadow(const Rect& rect, const glm::vec4& color, float cornerRadius, float blur);
   void Image(const Rect& rect, uint32_t texture, const glm::vec4& color, float fillAmount,
@@ -51,18 +62,33 @@ class UiBatcher {
   void PopClip();
   std::size_t ClipDepth() const { return clips_.size(); }
 
-  std::span<const UiVertex> Vertices() const { return vertices_; }
-  std::span<const UiBatch> Batches() const { return batches_; }
+  // The calls, in drawing order, and their vertices (six a quad).
+  std::span<const UiVertex> Vertices() const;
+  std::span<const UiBatch> Batches() const;
 
  private:
   enum Mode { kFlat = 0, kImage = 1, kText = 2 };
+  struct QuadInfo {
+    UiKind kind;
+    bool clipped;
+    uint32_t texture;
+    Rect clip;
+    float x0, y0, x1, y1;  // bounds on screen
+  };
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             const glm::vec4& color, const Rect& shape, const glm::vec4& params, uint32_t texture);
-  UiBatch& BatchFor(uint32_t texture);
+  void Record(const UiVertex* six, uint32_t texture, Mode mode);
+  void Build() const;
 
-  std::vector<UiVertex> vertices_;
-  std::vector<UiBatch> batches_;
+  std::vector<UiVertex> quadVertices_;  // in call order
+  std::vector<QuadInfo> quads_;
   std::vector<Rect> clips_;
+  // Built on demand; reused so a steady frame allocates nothing.
+  mutable bool built_ = true;
+  mutable std::vector<UiVertex> vertices_;
+  mutable std::vector<UiBatch> batches_;
+  mutable std::vector<uint32_t> batchOf_, cursor_;
+  mutable std::vector<uint16_t> cells_;
 };
 
 }  // namespace eng::gl

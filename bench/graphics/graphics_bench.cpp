@@ -3,6 +3,7 @@
 // anti-aliasing level and resolution scale, rendered and glFinish'ed (so a software
 // renderer's work is counted), and a picture of each saved when --shots DIR is given.
 // Prints BENCH lines:  BENCH graphics.AA.SCALE.render_only.median value ms
+// ("off_fxaa": no multisampling, the FXAA pass instead.)
 // (wall time; .cpu_median is the CPU time of all the renderer's threads, which a busy
 // machine disturbs less).
 //
@@ -75,9 +76,16 @@ int main(int argc, char** argv) {
   if (!engine.scenes().Load("FarmingForest")) return 1;
   for (int i = 0; i < 90; ++i) s->Frame(1.0 / 60.0);  // level shown, meshes uploaded
   const auto* offered = eng::GraphicsOptions::Find(engine);
-  for (const auto& [aa, scale] : {std::pair{0, 100}, {2, 100}, {4, 100}, {0, 75}, {0, 50}, {4, 75}, {4, 50}}) {
+  struct Step {
+    int aa, scale;
+    bool fxaa = false;
+  };
+  // The last two rows: "off" with the renderer's FXAA pass, what that pass would cost.
+  const Step steps[] = {{0, 100}, {2, 100}, {4, 100}, {0, 75}, {0, 50}, {4, 75}, {4, 50}, {0, 100, true}, {0, 50, true}};
+  for (const auto& [aa, scale, fxaa] : steps) {
     const bool drawn = !offered || offered->Offers(aa);
     s->SetGraphics(eng::GraphicsQuality{aa, scale, false});
+    s->renderer().SetFxaa(fxaa);
     for (int i = 0; i < 10; ++i) s->Frame(1.0 / 60.0);  // new targets made and first used
     std::vector<double> total, render, cpu;
     for (int i = 0; i < frames; ++i) {
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
       render.push_back(Ms(Clock::now() - r0));
       cpu.push_back(CpuMs() - c0);
     }
-    const std::string name = eng::Cat("graphics.", eng::AntiAliasingName(aa), ".", scale, "pct");
+    const std::string name = eng::Cat("graphics.", eng::AntiAliasingName(aa), fxaa ? "_fxaa" : "", ".", scale, "pct");
     Bench(name + ".update_and_render.median", Median(total), "ms");
     Bench(name + ".render_only.median", Median(render), "ms");
     Bench(name + ".render_only.cpu_median", Median(cpu), "ms");

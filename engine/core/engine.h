@@ -83,6 +83,9 @@ class Engine {
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Fills `out` (cleared first), so a caller that keeps the vector allocates nothing.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
   // Components whose type is (or derives from) `typeName`, in scene order.
   std::vector<Component*> FindComponentsByTypeName(std::string_view typeName, bool includeInactive) const;
 
@@ -231,13 +234,19 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  FindObjectsOfType(out, includeInactive);
+  return out;
+}
+
+template <class T>
+void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
   ForEachObject([&](GameObject& go) {
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (const auto& c : go.components()) {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
   });
-  return out;
 }
 
 // --- GameObject templates (need the engine) ---------------------------------
@@ -307,15 +316,22 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy_) return out;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
-  for (const auto& child : children_) {
-    auto sub = child->template GetComponentsInChildren<T>(includeInactive);
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  GetComponentsInChildren(out, includeInactive);
   return out;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  // Depth first, parents before children: the order callers have always seen.
+  auto collect = [&](auto& self, const GameObject& go) -> void {
+    if (!includeInactive && !go.activeInHierarchy_) return;
+    for (const auto& c : go.components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (const auto& child : go.children_) self(self, *child);
+  };
+  collect(collect, *this);
 }
 
 template <class T>

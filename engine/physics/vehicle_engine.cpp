@@ -35,7 +35,7 @@ DriveOutput VehicleEngine::Update(const VehicleInputs& in, const VehicleTuning& 
   const float radius = std::isfinite(wheelRadius) ? std::max(wheelRadius, 0.05f) : 0.5f;
   dt = std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f;
 
-  const std::vector<float> fallback{1.0f};
+  static const std::vector<float> fallback{1.0f};
   const std::vector<float>& ratios = t.gearRatios.empty() ? fallback : t.gearRatios;
   const int gears = static_cast<int>(ratios.size());
   const float top = std::max(ratios.back(), 1e-3f);

@@ -64,10 +64,12 @@ eng::Vec3 Flat(eng::Vec3 v) { return eng::Vec3(v.x, 0.f, v.z); }
 
 // How far behind and above to sit so the whole vehicle and what it tows fits;
 // also the radius of the whole rig on the ground.
-void FocusOn(eng::GameObject& target, eng::GameObject* towed, float& distance, float& height, float& radius) {
+void FocusOn(eng::GameObject& target, eng::GameObject* towed, std::vector<eng::MeshRenderer*>& scratch,
+             float& distance, float& height, float& radius) {
   eng::Vec3 lo(1e9f), hi(-1e9f);
   auto grow = [&](eng::GameObject& root) {
-    for (eng::MeshRenderer* r : root.GetComponentsInChildren<eng::MeshRenderer>()) {
+    root.GetComponentsInChildren(scratch);
+    for (eng::MeshRenderer* r : scratch) {
       if (!r->mesh) continue;
       const eng::Mat4 m = r->transform().localToWorldMatrix();
       for (const eng::Vec3& c : {r->mesh->data.boundsMin, r->mesh->data.boundsMax}) {
@@ -135,7 +137,8 @@ void FollowCamera::LateUpdate() {
   const bool refresh = focusedOn_ != t || snap_ || focusAge_ >= 1.f;
   if (refresh) {
     towed_.reset();
-    for (Trailer* tr : engine().FindObjectsOfType<Trailer>()) {
+    engine().FindObjectsOfType(trailers_);
+    for (Trailer* tr : trailers_) {
       if (towing(tr)) towed_ = tr->gameObject();
     }
   } else if (towed_ && !towing(towed_->GetComponent<Trailer>())) {
@@ -148,7 +151,7 @@ void FollowCamera::LateUpdate() {
     if (refresh || !wasFocusing_) {
       focusDistance_ = sceneDistance_;
       focusHeight_ = sceneHeight_;
-      FocusOn(*t, towed, focusDistance_, focusHeight_, focusRadius_);
+      FocusOn(*t, towed, meshes_, focusDistance_, focusHeight_, focusRadius_);
     }
     distance = focusDistance_;
     height = focusHeight_;

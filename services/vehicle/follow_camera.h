@@ -9,9 +9,17 @@
 //   where the camera wants to be, it pulls in along the line of sight.
 // - Showcase: while a result panel is up it circles the rig slowly and
 //   frames it in a band of the screen the panel leaves free.
+#include <vector>
+
 #include "engine/core/engine.h"
 
+namespace eng {
+class MeshRenderer;
+}
+
 namespace svc {
+
+class Trailer;
 
 class FollowCamera : public eng::Component {
   FH_COMPONENT(FollowCamera, eng::Component)
@@ -60,6 +68,9 @@ class FollowCamera : public eng::Component {
   float orbit_ = 0.f;       // showcase angle, degrees
   eng::Ref<eng::GameObject> focusedOn_;
   eng::Ref<eng::GameObject> towed_;
+  // Kept between the once-a-second looks so they allocate nothing.
+  std::vector<Trailer*> trailers_;
+  std::vector<eng::MeshRenderer*> meshes_;
   float focusDistance_ = 0.f, focusHeight_ = 0.f, focusRadius_ = 3.f, focusAge_ = 0.f;
   float sceneDistance_ = 9.f, sceneHeight_ = 4.f;  // distance and height as the scene set them
   bool wasFocusing_ = false;

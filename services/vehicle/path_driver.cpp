@@ -206,7 +206,10 @@ void PathDriver::SetPathPoints(const std::vector<eng::Vec3>& points) {
 }
 
 void PathDriver::Restart() {
-  follower_.SetPath(follower_.points(), settings);
+  // The points are kept as they were cleaned when set: back to the start without
+  // copying them (looping traffic restarts often).
+  follower_.SetSettings(settings);
+  follower_.Restart();
   finished = follower_.finished();
 }
 

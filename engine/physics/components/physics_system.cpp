@@ -127,7 +127,7 @@ bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, 
 void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
   // Copy: handlers may change the world, which refills the event lists.
   triggerScratch_.assign(events.triggers.begin(), events.triggers.end());
-  const std::vector<phys::CollisionEvent> collisions = events.collisions;
+  collisionScratch_.assign(events.collisions.begin(), events.collisions.end());
   for (const phys::TriggerEvent& ev : triggerScratch_) {
     auto* trigger = Resolve<Collider>(ev.triggerUserData);
     auto* other = Resolve<Collider>(ev.otherUserData);
@@ -144,7 +144,7 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
     }
     DeliverTrigger(ev.phase, *trigger, *other);
   }
-  for (const phys::CollisionEvent& ev : collisions) {
+  for (const phys::CollisionEvent& ev : collisionScratch_) {
     auto* a = Resolve<Collider>(ev.userDataA);
     auto* b = Resolve<Collider>(ev.userDataB);
     if (!a || !b) continue;
@@ -157,12 +157,15 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
       col.point = ev.point;
       GameObject* own = self->attachedRigidbody() ? self->attachedRigidbody()->gameObject() : self->gameObject();
       if (!own->activeInHierarchy()) continue;
-      std::vector<ObjectId> targets;
-      for (const auto& c : own->components()) targets.push_back(c->id());
-      for (ObjectId id : targets) {
-        auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+      // By id: a handler may add or destroy components. The ids sit at the end of a
+      // kept list (by index, as a handler could reach here again) so nothing is allocated.
+      const std::size_t mark = targetScratch_.size();
+      for (const auto& c : own->components()) targetScratch_.push_back(c->id());
+      for (std::size_t i = mark; i < targetScratch_.size(); ++i) {
+        auto* c = dynamic_cast<Component*>(Object::Resolve(targetScratch_[i]));
         if (c && c->enabled()) c->engine().Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
       }
+      targetScratch_.resize(mark);
     }
   }
 }

@@ -56,6 +56,8 @@ class PhysicsSystem : public EngineModule {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> statics_;
   std::vector<phys::TriggerEvent> triggerScratch_;
+  std::vector<phys::CollisionEvent> collisionScratch_;
+  std::vector<ObjectId> targetScratch_;
   uint64_t triggerEnters_ = 0, triggerExits_ = 0;
 };
 

@@ -152,6 +152,41 @@ class ForestFrontEnd : public ::testing::Test {
 std::unique_ptr<Session> ForestFrontEnd::session_;
 std::filesystem::path ForestFrontEnd::dataDir_;
 
+// A session of its own: the start-up, as the game binary runs it.
+TEST(FrontEndStartUp, FirstFrameDrawnIsTheSplash) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("fh_frontend_startup_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  Options opt;
+  opt.offscreen = true;
+  opt.quiet = true;
+  opt.dataDir = data;
+  auto s = Session::Create(opt, SessionConfig{.offscreen = true, .sound = false});
+  if (!s) GTEST_SKIP() << "no GL context can be created here";
+  ASSERT_TRUE(s->engine().scenes().Load(0));
+  for (int i = 0; i < 5 && s->framesRendered() == 0; ++i) s->Frame(1.0 / 60.0);
+  EXPECT_EQ(s->engine().scenes().active().name, "Splash");
+  // No bare sky first: the first frame drawn is the first with content, and the
+  // start-up line names it.
+  ASSERT_EQ(s->framesRendered(), 1);
+  EXPECT_EQ(s->contentFramesRendered(), 1);
+  EXPECT_EQ(s->startup().contentFrameNumber, s->engine().clock().frameCount);
+  EXPECT_GE(s->startup().contentFrame, s->startup().game);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(s->ReadPixels(px, w, h));
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) ++differing;
+  }
+  EXPECT_GT(differing, px.size() / 4 / 10) << "the splash's title, sun and field, not one colour";
+  s.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+}
+
 TEST_F(ForestFrontEnd, LevelShowsHudSkyAndGround) {
   LoadForest();
   Grab();

@@ -33,10 +33,15 @@ TEST_F(GlContextTest, ShadersCompileInBothDialects) {
     const ShaderDialect dialect = CurrentDialect();
     EXPECT_EQ(dialect, api == GlApi::Es30 ? ShaderDialect::Essl300 : ShaderDialect::Glsl330);
     EXPECT_EQ(context->IsEs(), api == GlApi::Es30);
-    const std::pair<const char*, const char*> programs[] = {
+    const std::string textured = shaders::kTexturedVariant;
+    const std::pair<std::string, std::string> programs[] = {
         {shaders::kMeshVertex, shaders::kMeshFragment},
+        {textured + shaders::kMeshVertex, textured + shaders::kMeshFragment},
         {shaders::kBillboardVertex, shaders::kBillboardFragment},
-        {shaders::kUiVertex, shaders::kUiFragment}};
+        {shaders::kUiVertex, shaders::kUiFragment},
+        {shaders::kUiVertex, std::string(shaders::kUiImageVariant) + shaders::kUiFragment},
+        {shaders::kUiVertex, std::string(shaders::kUiTextVariant) + shaders::kUiFragment},
+        {shaders::kPostVertex, shaders::kFxaaFragment}};
     for (const auto& [vs, fs] : programs) {
       std::string error;
       const GLuint program = CompileProgram(dialect, vs, fs, "test", &error);

@@ -417,6 +417,35 @@ TEST_F(RendererTest, MultisamplingCanBeSwitchedBetweenFrames) {
   EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
+// FXAA smooths the 3D view when there is no multisampling, at full size and at a
+// scaled size (where it runs before the stretch); multisampling replaces it.
+TEST_F(RendererTest, FxaaWithoutMsaaAtAnyScale) {
+  auto box = [](Renderer& r) { r.Draw(Cube({0, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f})); };
+  const int initial = renderer_->MsaaSamples();
+  struct Case {
+    float scale;
+    int samples;
+  };
+  for (const Case c : {Case{1.0f, 0}, Case{0.5f, 0}, Case{1.0f, 4}, Case{0.5f, 4}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", " << c.samples << " samples");
+    renderer_->SetResolutionScale(c.scale);
+    renderer_->SetMsaaSamples(c.samples);
+    renderer_->SetFxaa(true);
+    Render(box);
+    EXPECT_EQ(renderer_->Fxaa(), renderer_->MsaaSamples() == 0);
+    EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+    EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 2));
+    Render([&](Renderer& r) {
+      box(r);
+      r.DrawRect({0, 0, 8, 8}, {1.0f, 1.0f, 1.0f, 1.0f});
+    });
+    EXPECT_THAT(At(4, 4), NearRgb(Rgb{255, 255, 255}, 1)) << "the UI is drawn after the anti-aliasing";
+  }
+  renderer_->SetFxaa(false);
+  renderer_->SetResolutionScale(1.0f);
+  renderer_->SetMsaaSamples(initial);
+}
+
 TEST_F(RendererTest, FramesCanStayOffTheWindow) {
   Renderer hidden;
   ASSERT_TRUE(hidden.Init(RendererOptions{.msaaSamples = 0, .presentToWindow = false}));
@@ -496,6 +525,31 @@ TEST_F(RendererTest, WorksWithoutMultisampling) {
   plain.EndFrame();
   ASSERT_TRUE(plain.ReadPixels(pixels_, width_, height_));
   EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+}
+
+// Mipmap levels are made on the CPU (a software GL would draw them, compiling shaders
+// on the first frame): each the box average of the level above.
+TEST(MipLevels, HalveAveragesEachTwoByTwoBlock) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> in;
+    glm::ivec2 size;
+    std::vector<uint8_t> out;
+  };
+  const std::vector<Case> cases = {
+      {"2x2 to 1x1, rounded", 2, 2, {0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 1, 0, 2, 255}, {1, 1}, {64, 64, 1, 255}},
+      {"4x1 pairs along the row", 4, 1, {0, 0, 0, 0, 100, 100, 100, 100, 10, 20, 30, 40, 30, 40, 50, 60}, {2, 1},
+       {50, 50, 50, 50, 20, 30, 40, 50}},
+      {"1x3: the one column pairs with itself, the odd row drops", 1, 3, {0, 0, 0, 0, 200, 200, 200, 200, 9, 9, 9, 9}, {1, 1},
+       {100, 100, 100, 100}},
+      {"too few bytes: a blank level", 2, 2, {1, 2, 3}, {1, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(HalveRgba(c.w, c.h, c.in, out), c.size) << c.name;
+    EXPECT_EQ(out, c.out) << c.name;
+  }
 }
 
 }  // namespace

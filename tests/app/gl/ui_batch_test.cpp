@@ -23,15 +23,58 @@ Extent ExtentOf(const UiBatcher& b) {
   return e;
 }
 
-TEST(UiBatch, FlatQuadsJoinTexturedBatches) {
+// Where quads of different kinds overlap, each call holds one kind and the calls come
+// in the order the quads were drawn.
+TEST(UiBatch, OverlappingQuadsKeepTheirOrder) {
   UiBatcher b;
   b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
   b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
-  b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
+  b.FillRect({0, 0, 10, 10}, {0, 1, 0, 1}, 0);
   b.Image({0, 0, 10, 10}, 7, {1, 1, 1, 1}, 1.0f, FillDirection::LeftToRight, 0);
-  ASSERT_EQ(b.Batches().size(), 1u);
-  EXPECT_EQ(b.Batches()[0].texture, 7u);
-  EXPECT_EQ(b.Batches()[0].vertexCount, 24u);
+  ASSERT_EQ(b.Batches().size(), 4u);
+  const UiKind kinds[] = {UiKind::Shape, UiKind::Image, UiKind::Shape, UiKind::Image};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(b.Batches()[i].kind, kinds[i]) << i;
+  EXPECT_EQ(b.Batches()[1].texture, 7u);
+  EXPECT_EQ(b.Batches()[0].texture, 0u) << "shapes sample no texture";
+  EXPECT_EQ(b.Vertices()[12].color.g, 1.0f) << "the second shape is drawn third";
+}
+
+// A HUD: buttons side by side, each a shape with a label over it. The labels do not
+// overlap the other buttons, so all shapes go in one call and all labels in another.
+TEST(UiBatch, SeparateWidgetsShareCallsByKind) {
+  TextLayout label;
+  label.glyphs.push_back({0, 0, 8, 10, 0, 0, 1, 1});
+  label.glyphs.push_back({8, 0, 16, 10, 0, 0, 1, 1});
+  UiBatcher b;
+  for (int i = 0; i < 5; ++i) {
+    const float x = 200.0f * static_cast<float>(i);
+    b.FillRect({x, 0, 120, 90}, {0, 0, 1, 1}, 18);
+    b.Glyphs(label, {x + 40, 30}, 5, {1, 1, 1, 1});
+  }
+  ASSERT_EQ(b.Batches().size(), 2u);
+  EXPECT_EQ(b.Batches()[0].kind, UiKind::Shape);
+  EXPECT_EQ(b.Batches()[0].vertexCount, 5u * 6u);
+  EXPECT_EQ(b.Batches()[1].kind, UiKind::Text);
+  EXPECT_EQ(b.Batches()[1].vertexCount, 10u * 6u);
+  // A panel over everything, then its title: both come after what they cover.
+  b.FillRect({0, 0, 1000, 100}, {0, 0, 0, 0.5f}, 0);
+  b.Glyphs(label, {500, 40}, 5, {1, 1, 1, 1});
+  ASSERT_EQ(b.Batches().size(), 4u);
+  EXPECT_EQ(b.Batches()[2].kind, UiKind::Shape);
+  EXPECT_EQ(b.Batches()[3].kind, UiKind::Text);
+}
+
+TEST(UiBatch, APartOfARectKeepsTheWholeShape) {
+  UiBatcher b;
+  b.FillRectPart({10, 10, 100, 50}, {1, 0, 0, 1}, 18, {0, 40, 200, 100});
+  const Extent e = ExtentOf(b);
+  EXPECT_FLOAT_EQ(e.y0, 40);
+  EXPECT_FLOAT_EQ(e.y1, 61) << "the antialiased margin below stays";
+  EXPECT_FLOAT_EQ(e.x0, 9);
+  EXPECT_FLOAT_EQ(e.x1, 111);
+  EXPECT_FLOAT_EQ(b.Vertices()[0].shape.w, 25) << "the corners are those of the whole rectangle";
+  b.FillRectPart({10, 10, 100, 50}, {1, 0, 0, 1}, 18, {0, 200, 10, 10});
+  EXPECT_EQ(b.Vertices().size(), 6u) << "a part outside the shape draws nothing";
 }
 
 TEST(UiBatch, RotatedImageTurnsAboutItsCentre) {
@@ -65,6 +108,7 @@ TEST(UiBatch, ATextureOrClipChangeStartsANewBatch) {
   b.FillRect({0, 0, 10, 10}, {1, 0, 0, 1}, 0);
   ASSERT_EQ(b.Batches().size(), 4u);
   EXPECT_FALSE(b.Batches()[1].clipped);
+  EXPECT_EQ(b.Batches()[3].kind, UiKind::Shape);
   EXPECT_TRUE(b.Batches()[2].clipped);
   EXPECT_FALSE(b.Batches()[3].clipped);
   // Call order is kept: vertices of later batches come later.

@@ -1,0 +1,198 @@
+// Headless play of every gameplay scene while the tractor drives: the cost of a game
+// frame with no window (update, physics, routines, UI layout), as a multiple of real
+// time, and the heap allocations of a steady frame. Targets (kept here, not in tests):
+//   at least 3,000x real time in every scene while the vehicle drives
+//   0 heap allocations per steady frame in every scene (allocating_frames: only
+//   frames where something happens once, a sound first played, a call queued)
+// The tractor drives forward and back along the level's road once its objective card
+// is closed; mean_speed and moving_frames show that it did.
+// Prints BENCH lines:  BENCH name value unit
+//
+//   headless_play_bench [--seconds S] [--rounds N]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_event.h"
+#include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
+#include "services/vehicle/car_controller.h"
+#include "services/vehicle/driving_input.h"
+
+namespace {
+// The game thread's allocations only: a preference save on the writer thread is
+// not a cost of the frame.
+std::atomic<long long> gAllocations{0};
+thread_local bool tGameThread = false;
+}  // namespace
+void* operator new(std::size_t n) {
+  if (tGameThread) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLegFrames = 4 * 60;  // each way of the drive
+
+void Bench(const std::string& name, double value, const char* unit) {
+  std::printf("BENCH %s %.3f %s\n", name.c_str(), value, unit);
+}
+
+struct Scene {
+  const char* name;
+  int sceneValue;
+};
+
+struct Run {
+  double usPerFrame = 0;
+  double allocationsPerFrame = 0;
+  double allocatingFrames = 0;  // share of the frames that allocated at all
+  double speedKmh = 0;       // mean over the timed frames
+  double movingFrames = 0;   // share of them with the vehicle above 5 km/h
+};
+
+// The player's vehicle: the controllable car that is active.
+const svc::CarController* PlayerCar() {
+  for (const svc::CarController* c : svc::CarController::All()) {
+    if (c->canControl && c->isActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+Run Play(const Scene& scene, double seconds) {
+  app::Options opt;
+  opt.headless = true;
+  opt.quiet = true;
+  opt.seed = 1;
+  opt.dataDir = std::filesystem::temp_directory_path() / "fh_bench_headless";
+  std::filesystem::remove_all(opt.dataDir);
+  std::filesystem::create_directories(opt.dataDir);
+  Run out;
+  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+  app::SetUpGame(*engine, opt);
+  engine->prefs().SetInt(game::keys::kSceneValue, scene.sceneValue);
+  engine->prefs().SetInt("Tutorial", 1);  // played before: no first-play tutorial
+  if (!engine->scenes().Load(scene.name)) return out;
+  // A timed level's vehicle is held until its objective card is closed, and the card
+  // comes up only once the level's opening is over (about 5 s in): closing it
+  // before then closes nothing. The bench waits for its OK button, as a player does.
+  // (The open world starts on foot, with no card: there the farmer walks with the
+  // same inputs.)
+  int waited = 0;
+  for (const int most = 20 * 60; waited < most; ++waited) {
+    const game::GameManager* gm = game::GameManager::Instance.get();
+    const eng::GameObject* ok = gm ? gm->OkBtn.get() : nullptr;
+    if (ok && ok->activeInHierarchy()) break;
+    engine->Frame(kFrame);
+  }
+  if (game::GameManager* gm = game::GameManager::Instance.get(); gm && gm->OkBtn && gm->OkBtn->activeInHierarchy()) {
+    std::string error;
+    if (!eng::CallOperation(gm, "ObjectiveClose", eng::Value(), &error)) {
+      std::printf("NOTE %s: ObjectiveClose: %s\n", scene.name, error.c_str());
+    }
+  } else if (scene.sceneValue != game::scene_value::kOpenWorld) {
+    std::printf("NOTE %s: no objective card after %d s\n", scene.name, waited / 60);
+  }
+  for (int i = 0; i < 90; ++i) engine->Frame(kFrame);  // the card gone, the hold released
+  svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
+  // Forward and back along the level's road, a few seconds each way: held full
+  // throttle one way, a timed level's tractor reaches the goal or a fence within a
+  // few seconds and the rest would time a standing level.
+  auto drive = [&in](int frame) {
+    in.throttle = (frame / kLegFrames) % 2 == 0 ? 1.f : -1.f;
+    in.steer = 0.f;
+  };
+  int frame = 0;
+  // Up to speed first: the first seconds allocate what a drive needs once.
+  for (; frame < 180; ++frame) {
+    drive(frame);
+    engine->Frame(kFrame);
+  }
+  const int frames = std::max(60, static_cast<int>(seconds * 60.0));
+  const long long allocationsBefore = gAllocations.load();
+  int allocating = 0, moving = 0;
+  double speedSum = 0;
+  const auto t0 = Clock::now();
+  // Under callgrind (--instr-atstart=no) only the measured frames are counted.
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < frames; ++i, ++frame) {
+    drive(frame);
+    const long long before = gAllocations.load(std::memory_order_relaxed);
+    engine->Frame(kFrame);
+    if (gAllocations.load(std::memory_order_relaxed) != before) ++allocating;
+    if (const svc::CarController* car = PlayerCar()) {
+      speedSum += car->speed;
+      if (std::abs(car->speed) > 5.f) ++moving;
+    }
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
+  out.allocatingFrames = static_cast<double>(allocating) / frames;
+  out.usPerFrame = us / frames;
+  out.speedKmh = speedSum / frames;
+  out.movingFrames = static_cast<double>(moving) / frames;
+  in = svc::DriveAxes{};
+  engine->app().NotifyQuit();
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tGameThread = true;
+  double seconds = 20;
+  int rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view a = argv[i];
+    if (a == "--seconds") seconds = std::atof(argv[i + 1]);
+    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
+  const Scene scenes[] = {{"FarmingForest", game::scene_value::kFarmingForest},
+                          {"OpenWorldFarmingForest", game::scene_value::kOpenWorld},
+                          {"DesertOpenWorldFarmingForest", game::scene_value::kDesert}};
+  for (const Scene& scene : scenes) {
+    std::vector<Run> runs;
+    for (int r = 0; r < rounds; ++r) runs.push_back(Play(scene, seconds));
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.usPerFrame < b.usPerFrame; });
+    const Run& median = runs[runs.size() / 2];
+    long long worstAllocations = 0;
+    for (const Run& r : runs) worstAllocations = std::max(worstAllocations, static_cast<long long>(r.allocationsPerFrame * 1000));
+    const std::string base = std::string("headless.") + scene.name;
+    Bench(base + ".us_per_frame", median.usPerFrame, "us");
+    Bench(base + ".times_real_time", 1e6 / 60.0 / median.usPerFrame, "x");
+    Bench(base + ".allocations_per_frame", median.allocationsPerFrame, "count");
+    // Frames that allocate at all: a sound's first play, a delayed call queued; a
+    // steady frame allocates nothing.
+    Bench(base + ".allocating_frames", 100.0 * median.allocatingFrames, "%");
+    Bench(base + ".mean_speed", median.speedKmh, "km/h");
+    Bench(base + ".moving_frames", 100.0 * median.movingFrames, "%");
+    // About a fifth of the frames are the turns between the legs. The open world
+    // starts on foot: no vehicle there, the farmer walks.
+    if (median.movingFrames < 0.6) std::printf("NOTE %s: a vehicle moved in only %.0f%% of the frames\n", scene.name, 100.0 * median.movingFrames);
+  }
+  return 0;
+}
