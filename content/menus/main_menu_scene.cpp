@@ -183,8 +183,9 @@ void BuildYard(eng::Engine& engine) {
   farm.roads = StandardRoads();
   farm.seed = 3u;
   BuildFarm(engine, world, farm);
-  // The tractor and its trolley stand in the barn yard, engine off.
-  const eng::Vec3 spot(22.f, 0.3f, 0.f);
+  // The tractor and its trolley stand in the barn yard, engine off, short of
+  // the crossing road's puddle (its rim starts 21 m out).
+  const eng::Vec3 spot(13.f, 0.3f, 0.f);
   VehicleParts tractor = BuildTractor(engine, "ShowTractor", spot, 270.f, world);
   BuildTrolley(engine, "ShowTrolley", &tractor);
   tractor.controller->canControl = false;
