@@ -1,5 +1,6 @@
 #include "app/gl/procedural_textures.h"
 #include "app/gl/sdf.h"
+#include "app/gl/texture_noise.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +12,13 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <stb_perlin.h>
-
 #include "engine/core/log.h"
 
 namespace eng::gl::texgen {
 namespace {
+
+using noise::Fbm;
+using noise::Hash;
 
 int CheckSize(int size, const char* what) {
   if (size >= 4 && size <= 2048) return size;
@@ -41,26 +43,6 @@ void Put(Image& img, int x, int y, float r, float g, float b, float a = 1.0f) {
   p[1] = Byte(g);
   p[2] = Byte(b);
   p[3] = Byte(a);
-}
-
-// Tiling fractal noise in -1..1: each octave's lattice wraps at its own frequency.
-float Fbm(float u, float v, int baseFrequency, int octaves, uint32_t seed) {
-  float sum = 0.0f, amplitude = 1.0f, norm = 0.0f;
-  int f = baseFrequency;
-  const float z = static_cast<float>(seed % 97) * 1.37f;
-  for (int o = 0; o < octaves && f <= 256; ++o, f *= 2) {
-    sum += amplitude * stb_perlin_noise3(u * static_cast<float>(f), v * static_cast<float>(f), z, f, f, 0);
-    norm += amplitude;
-    amplitude *= 0.5f;
-  }
-  return norm > 0.0f ? sum / norm : 0.0f;
-}
-
-// Integer hash for per-pixel speckles.
-float Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
 }
 
 }  // namespace
