@@ -71,15 +71,42 @@ struct Renderer::Impl {
   GLuint billboardProgram = 0, paintProgram = 0;
   SkyPass sky;
   // Meshes without a texture and with one: the first samples nothing.
+  // The camera, light and fog uniforms every lit program (mesh and paint) reads.
+  struct SceneUniforms {
+    GLint viewProjection, lightDirection, lightColor, ambientSky, ambientGround, fogColor, fogDensity,
+        cameraPosition;
+    void Locate(GLuint program) {
+      viewProjection = glGetUniformLocation(program, "uViewProjection");
+      lightDirection = glGetUniformLocation(program, "uLightDirection");
+      lightColor = glGetUniformLocation(program, "uLightColor");
+      ambientSky = glGetUniformLocation(program, "uAmbientSky");
+      ambientGround = glGetUniformLocation(program, "uAmbientGround");
+      fogColor = glGetUniformLocation(program, "uFogColor");
+      fogDensity = glGetUniformLocation(program, "uFogDensity");
+      cameraPosition = glGetUniformLocation(program, "uCameraPosition");
+    }
+    // For the program in use.
+    void Set(const FrameParams& params, const glm::mat4& viewProjectionMatrix, const glm::vec3& toLight,
+             const glm::vec3& eye) const {
+      glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionMatrix));
+      glUniform3fv(lightDirection, 1, glm::value_ptr(toLight));
+      glUniform3fv(lightColor, 1, glm::value_ptr(params.lightColor));
+      glUniform3fv(ambientSky, 1, glm::value_ptr(params.ambientSky));
+      glUniform3fv(ambientGround, 1, glm::value_ptr(params.ambientGround));
+      glUniform3fv(fogColor, 1, glm::value_ptr(params.fogColor));
+      glUniform1f(fogDensity, std::max(params.fogDensity, 0.0f));
+      glUniform3fv(cameraPosition, 1, glm::value_ptr(eye));
+    }
+  };
   struct MeshProgram {
     GLuint program = 0;
-    GLint viewProjection, texture, lightDirection, lightColor, ambientSky, ambientGround, fogColor,
-        fogDensity, cameraPosition;
+    SceneUniforms scene;
+    GLint texture;
   };
   MeshProgram plainMesh{}, texturedMesh{};
   struct {
-    GLint viewProjection, decal, hasDecal, paint, pearl, decalColor, decalSize, decalOpacity, gloss, metallic,
-        lightDirection, lightColor, ambientSky, ambientGround, fogColor, fogDensity, cameraPosition;
+    SceneUniforms scene;
+    GLint decal, hasDecal, paint, pearl, decalColor, decalSize, decalOpacity, gloss, metallic;
   } paint{};
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
@@ -285,22 +312,14 @@ bool Renderer::Impl::CreatePrograms() {
   if (plainMesh.program == 0 || texturedMesh.program == 0 || billboardProgram == 0 || paintProgram == 0) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshProgram* mp : {&plainMesh, &texturedMesh}) {
-    const GLuint p = mp->program;
-    mp->viewProjection = loc(p, "uViewProjection");
-    mp->texture = loc(p, "uTexture");
-    mp->lightDirection = loc(p, "uLightDirection");
-    mp->lightColor = loc(p, "uLightColor");
-    mp->ambientSky = loc(p, "uAmbientSky");
-    mp->ambientGround = loc(p, "uAmbientGround");
-    mp->fogColor = loc(p, "uFogColor");
-    mp->fogDensity = loc(p, "uFogDensity");
-    mp->cameraPosition = loc(p, "uCameraPosition");
+    mp->scene.Locate(mp->program);
+    mp->texture = loc(mp->program, "uTexture");
   }
   billboard.viewProjection = loc(billboardProgram, "uViewProjection");
   billboard.fogColor = loc(billboardProgram, "uFogColor");
   billboard.fogDensity = loc(billboardProgram, "uFogDensity");
   billboard.cameraPosition = loc(billboardProgram, "uCameraPosition");
-  paint.viewProjection = loc(paintProgram, "uViewProjection");
+  paint.scene.Locate(paintProgram);
   paint.decal = loc(paintProgram, "uDecal");
   paint.hasDecal = loc(paintProgram, "uHasDecal");
   paint.paint = loc(paintProgram, "uPaint");
@@ -310,13 +329,6 @@ bool Renderer::Impl::CreatePrograms() {
   paint.decalOpacity = loc(paintProgram, "uDecalOpacity");
   paint.gloss = loc(paintProgram, "uGloss");
   paint.metallic = loc(paintProgram, "uMetallic");
-  paint.lightDirection = loc(paintProgram, "uLightDirection");
-  paint.lightColor = loc(paintProgram, "uLightColor");
-  paint.ambientSky = loc(paintProgram, "uAmbientSky");
-  paint.ambientGround = loc(paintProgram, "uAmbientGround");
-  paint.fogColor = loc(paintProgram, "uFogColor");
-  paint.fogDensity = loc(paintProgram, "uFogDensity");
-  paint.cameraPosition = loc(paintProgram, "uCameraPosition");
   return true;
 }
 
@@ -972,15 +984,8 @@ void Renderer::Impl::RenderScene() {
     if (bound == &mp) return;
     bound = &mp;
     glUseProgram(mp.program);
-    glUniformMatrix4fv(mp.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    mp.scene.Set(params, viewProjection, toLight, eye);
     glUniform1i(mp.texture, 0);
-    glUniform3fv(mp.lightDirection, 1, glm::value_ptr(toLight));
-    glUniform3fv(mp.lightColor, 1, glm::value_ptr(params.lightColor));
-    glUniform3fv(mp.ambientSky, 1, glm::value_ptr(params.ambientSky));
-    glUniform3fv(mp.ambientGround, 1, glm::value_ptr(params.ambientGround));
-    glUniform3fv(mp.fogColor, 1, glm::value_ptr(params.fogColor));
-    glUniform1f(mp.fogDensity, std::max(params.fogDensity, 0.0f));
-    glUniform3fv(mp.cameraPosition, 1, glm::value_ptr(eye));
   };
 
   bool blending = false;
@@ -1038,15 +1043,8 @@ void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::v
   for (const PaintedItem& p : painted) paintedInstances.push_back(p.data);
   StreamUpload(paintBuffer, paintCapacity, paintedInstances.data(), paintedInstances.size() * sizeof(InstanceData));
   glUseProgram(paintProgram);
-  glUniformMatrix4fv(paint.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  paint.scene.Set(params, viewProjection, toLight, eye);
   glUniform1i(paint.decal, 0);
-  glUniform3fv(paint.lightDirection, 1, glm::value_ptr(toLight));
-  glUniform3fv(paint.lightColor, 1, glm::value_ptr(params.lightColor));
-  glUniform3fv(paint.ambientSky, 1, glm::value_ptr(params.ambientSky));
-  glUniform3fv(paint.ambientGround, 1, glm::value_ptr(params.ambientGround));
-  glUniform3fv(paint.fogColor, 1, glm::value_ptr(params.fogColor));
-  glUniform1f(paint.fogDensity, std::max(params.fogDensity, 0.0f));
-  glUniform3fv(paint.cameraPosition, 1, glm::value_ptr(eye));
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);

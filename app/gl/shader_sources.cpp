@@ -15,6 +15,24 @@ std::string ShaderSource(ShaderDialect dialect, std::string_view body) {
 
 namespace shaders {
 
+// The vertex and per-instance attributes of every mesh program (the renderer's
+// instance buffer layout), shared by the mesh and the paint vertex stages.
+#define FH_MESH_ATTRIBUTES \
+  "layout(location = 0) in vec3 aPosition;\n" \
+  "layout(location = 1) in vec3 aNormal;\n" \
+  "layout(location = 2) in vec3 aColor;\n" \
+  "layout(location = 3) in vec2 aUv;\n" \
+  "layout(location = 4) in vec4 iModel0;\n" \
+  "layout(location = 5) in vec4 iModel1;\n" \
+  "layout(location = 6) in vec4 iModel2;\n" \
+  "layout(location = 7) in vec4 iModel3;\n" \
+  "layout(location = 8) in vec3 iNormal0;\n" \
+  "layout(location = 9) in vec3 iNormal1;\n" \
+  "layout(location = 10) in vec3 iNormal2;\n" \
+  "layout(location = 11) in vec4 iColor;\n" \
+  "layout(location = 12) in vec4 iParams;\n" \
+  "layout(location = 13) in vec4 iUv;\n"
+
 // Per-instance model matrix, normal matrix, colour, emissive and UV transform arrive
 // as instanced attributes, so one call draws every copy of a mesh.
 //
@@ -23,22 +41,7 @@ namespace shaders {
 // worked out here, per vertex, with the emissive share folded in, and the fragment
 // only multiplies by the texture and fogs. Meshes without a texture use the program
 // built without TEXTURED, which samples nothing.
-const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-layout(location = 11) in vec4 iColor;
-layout(location = 12) in vec4 iParams;
-layout(location = 13) in vec4 iUv;
-
+const char* const kMeshVertex = FH_MESH_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -97,24 +100,9 @@ void main() {
 
 const char* const kTexturedVariant = "#define TEXTURED 1\n";
 
-// The vehicles' paint: the mesh attributes again, with the vertex tint and the
+// The vehicles' paint: the mesh attributes, with the vertex tint and the
 // material colour apart so the paint can replace the material's coat.
-const char* const kPaintVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
-layout(location = 11) in vec4 iColor;
-layout(location = 12) in vec4 iParams;
-layout(location = 13) in vec4 iUv;
-
+const char* const kPaintVertex = FH_MESH_ATTRIBUTES R"(
 uniform mat4 uViewProjection;
 
 out vec3 vWorld;
