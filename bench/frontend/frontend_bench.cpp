@@ -292,6 +292,22 @@ void Report(const Outcome& o, const char* what) {
   std::fprintf(stderr, "frontend_bench: %s failed\n%s\n", what, o.err.substr(o.err.size() > 2000 ? o.err.size() - 2000 : 0).c_str());
 }
 
+// The game and its floor as one pair: both offscreen, or both on the virtual
+// display. False when either run failed (its error is printed).
+bool RunPair(int index, Child game, Child floor, const std::string& display, const char* gameWhat,
+             const char* floorWhat, Outcome& g, Outcome& f) {
+  if (display.empty()) {
+    game.argv.push_back("--offscreen");
+    floor.argv.push_back("--offscreen");
+  } else {
+    game.env["DISPLAY"] = floor.env["DISPLAY"] = display;
+  }
+  Pair(index, [&] { g = Run(game); }, [&] { f = Run(floor); });
+  Report(g, gameWhat);
+  Report(f, floorWhat);
+  return g.ok && f.ok;
+}
+
 void Startup(const Config& c, Xvfb& x) {
   for (const bool windowed : {false, true}) {
     const std::string display = windowed ? x.Display() : "";
@@ -306,17 +322,8 @@ void Startup(const Config& c, Xvfb& x) {
       fs::remove_all(data);
       Child game{{c.farmhaul, "--data", data.string(), "--seconds", "600"}, {}, "first content frame", 60};
       Child floor{{c.floorProgram, "startup"}, {}, "floor: first content frame", 60};
-      if (!windowed) {
-        game.argv.push_back("--offscreen");
-        floor.argv.push_back("--offscreen");
-      } else {
-        game.env["DISPLAY"] = floor.env["DISPLAY"] = display;
-      }
       Outcome g, f;
-      Pair(i, [&] { g = Run(game); }, [&] { f = Run(floor); });
-      Report(g, "the game's start-up run");
-      Report(f, "the floor's start-up run");
-      if (!g.ok || !f.ok) continue;
+      if (!RunPair(i, game, floor, display, "the game's start-up run", "the floor's start-up run", g, f)) continue;
       Add("startup." + mode + ".first_content_frame", "ms", g.readyMs, f.readyMs);
       Add("exit." + mode + ".request_to_gone", "ms", g.exitMs, f.exitMs);
       lines.push_back(g.readyLine);
@@ -393,17 +400,8 @@ void Memory(const Config& c, Xvfb& x) {
       Child floor{{c.floorProgram, "frames", "--frames", "120", "--mesh-draws", "30", "--ui-draws", "10", "--ui-quads",
                    "400", "--ui-pixels", "300000", "--aa", c.gameAa},
                   {}, "", 300};
-      if (!windowed) {
-        game.argv.push_back("--offscreen");
-        floor.argv.push_back("--offscreen");
-      } else {
-        game.env["DISPLAY"] = floor.env["DISPLAY"] = display;
-      }
       Outcome g, f;
-      Pair(i, [&] { g = Run(game); }, [&] { f = Run(floor); });
-      Report(g, "the game's drive");
-      Report(f, "the floor's frames");
-      if (!g.ok || !f.ok) continue;
+      if (!RunPair(i, game, floor, display, "the game's drive", "the floor's frames", g, f)) continue;
       Add("memory." + mode + ".peak_after_drive", "MiB", g.maxRssMiB, f.maxRssMiB);
     }
   }
