@@ -198,7 +198,20 @@ SdlMixerBackend::Converted SdlMixerBackend::Convert(const ClipPtr& clip) {
   const std::vector<uint8_t> wav = WavOf(*clip);
   Converted out;
   out.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-  if (!out.chunk) out.error = Mix_GetError();
+  if (!out.chunk) {
+    out.error = Mix_GetError();
+    return out;
+  }
+  // SDL converts in place in a buffer sized for its widest step (floats, both
+  // channels, the new rate): a music track's is about four times the result,
+  // and all of it is touched. The sound is kept in a buffer of its own size.
+  if (out.chunk->allocated && out.chunk->alen > 0) {
+    if (auto* exact = static_cast<Uint8*>(SDL_malloc(out.chunk->alen))) {
+      SDL_memcpy(exact, out.chunk->abuf, out.chunk->alen);
+      SDL_free(out.chunk->abuf);
+      out.chunk->abuf = exact;
+    }
+  }
   return out;
 }
 
