@@ -78,7 +78,8 @@ void ShootOnRequest(frontend::Session& s, eng::Engine& engine) {
 int RunWindowed(const Options& opt) {
   ShareOneMallocArena();
   if (!opt.replay.empty()) return RunReplayOffscreen(opt);
-  if (!opt.offscreen && !eng::gl::DisplayAvailable()) {
+  // A display found stays open for the window: X11 is started once, not twice.
+  if (!opt.offscreen && !eng::gl::DisplayAvailable(/*keepStarted=*/true)) {
     std::fprintf(stderr, "farmhaul: %.*s\n", static_cast<int>(eng::gl::kNoDisplayMessage.size()),
                  eng::gl::kNoDisplayMessage.data());
     return 1;
