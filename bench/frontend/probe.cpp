@@ -119,6 +119,9 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
     for (int i = 0; i < 5; ++i) s->Frame(1.0 / 60.0);  // targets made, shader variants compiled
     glFinish();
     std::vector<double> wall, cpu;
+    // Reserved: the probe's own records are not the game's allocations.
+    wall.reserve(static_cast<std::size_t>(frames));
+    cpu.reserve(static_cast<std::size_t>(frames));
     const long long before = gAllocations.load();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
