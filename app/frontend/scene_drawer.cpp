@@ -68,7 +68,12 @@ void SceneDrawer::Draw(eng::Engine& engine, const CameraView& camera) {
     frustum_[i] = len > 1e-12f ? planes[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
   }
   cull_ = camera.present;
-  drawn_ = culled_ = 0;
+  eye_ = camera.position;
+  // exp² fog leaves exp(-(density · d)²) of a lit colour; past 2.6 fog lengths that is
+  // 0.1% (under half a step of 255 for any colour), the pixel the fog colour itself.
+  const float density = eng::RenderSettings::fogDensity();
+  fogReach_ = std::isfinite(density) && density > 0.f ? kFullyFoggedLengths / density : INFINITY;
+  drawn_ = culled_ = fogged_ = 0;
   // Scene loads are the moment meshes of the old scene may have gone.
   if (engine.scenes().loadCount() != lastSceneLoad_) {
     lastSceneLoad_ = engine.scenes().loadCount();
@@ -106,6 +111,14 @@ void SceneDrawer::DrawRenderer(const eng::MeshRenderer& r) {
         ++culled_;
         return;
       }
+    }
+    // Wholly in the fog: drawn, every pixel would be the fog colour over what lies
+    // behind it, itself fogged ground or the sky's horizon. Glowing parts keep some
+    // of their colour through any fog, so they stay.
+    if (glm::length(centre - eye_) - radius > fogReach_ && !(r.EffectiveEmissive() > 0.f)) {
+      ++culled_;
+      ++fogged_;
+      return;
     }
   }
   ++drawn_;

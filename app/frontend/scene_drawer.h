@@ -36,8 +36,9 @@ class SceneDrawer {
   // camera the view is identity and only the clear colour shows.
   eng::gl::FrameParams Prepare(eng::Engine& engine, int width, int height, CameraView& camera);
   // Between BeginFrame and EndFrame: queues the world as `camera` (from Prepare) sees
-  // it. Renderers whose bounds lie wholly outside the view are left out: the
-  // software renderer's vertex work is what a frame of the farm costs.
+  // it. Renderers whose bounds lie wholly outside the view, or wholly in the fog
+  // (unless they glow), are left out: the software renderer's vertex work is what a
+  // frame of the farm costs.
   void Draw(eng::Engine& engine, const CameraView& camera);
 
   // A standard world texture by material name ("grass", "dirt", "wood", "straw",
@@ -48,6 +49,10 @@ class SceneDrawer {
   // Renderers queued and left out (outside the view) in the last Draw.
   int drawnLastFrame() const { return drawn_; }
   int culledLastFrame() const { return culled_; }
+  // Of those, the ones left out because the fog hides them wholly.
+  int foggedLastFrame() const { return fogged_; }
+  // Fog lengths (distance × density) past which nothing of a lit colour shows.
+  static constexpr float kFullyFoggedLengths = 2.6f;
 
  private:
   struct CachedMesh {
@@ -70,7 +75,9 @@ class SceneDrawer {
   std::vector<eng::gl::Billboard> billboards_;
   glm::vec4 frustum_[6]{};  // planes of the frame's view (inside: dot >= 0)
   bool cull_ = false;
-  int drawn_ = 0, culled_ = 0;
+  eng::Vec3 eye_{0.f};
+  float fogReach_ = 0.f;  // metres past which the fog hides everything unlit by itself
+  int drawn_ = 0, culled_ = 0, fogged_ = 0;
   int lastSceneLoad_ = -1;
 };
 
