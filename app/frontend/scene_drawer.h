@@ -53,6 +53,16 @@ class SceneDrawer {
   int foggedLastFrame() const { return fogged_; }
   // Fog lengths (distance × density) past which nothing of a lit colour shows.
   static constexpr float kFullyFoggedLengths = 2.6f;
+  // A coarser copy of a mesh is drawn where its grid cell spans at most this many
+  // pixels at the renderer's nearest point (see app/gl/mesh_lod.h).
+  static constexpr float kLodCellPixels = 1.f;
+  static constexpr float kLodFirstCell = 0.25f;  // metres in the mesh's own units
+  static constexpr int kLodLevels = 3;
+  // Simpler meshes (a barn, a fence post) keep their detail: their few faces are
+  // cheap, and a window pane a hand's width in front of its wall would snap into it.
+  static constexpr std::size_t kLodMinTriangles = 256;
+  // Renderers drawn with a coarser copy in the last Draw, and the triangles saved.
+  int lodDrawnLastFrame() const { return lodDrawn_; }
 
  private:
   struct CachedMesh {
@@ -60,6 +70,11 @@ class SceneDrawer {
     std::weak_ptr<const eng::Mesh> mesh;
     eng::Vec3 centre{0.f};  // bounding sphere in the mesh's own space
     float radius = 0.f;
+    struct Lod {
+      eng::gl::MeshHandle handle;
+      float cell = 0.f;  // grid the copy is snapped to, mesh units
+    };
+    std::vector<Lod> lods;  // coarser copies, finest first
   };
   void Visit(const eng::GameObject& go);
   void DrawRenderer(const eng::MeshRenderer& r);
@@ -77,7 +92,8 @@ class SceneDrawer {
   bool cull_ = false;
   eng::Vec3 eye_{0.f};
   float fogReach_ = 0.f;  // metres past which the fog hides everything unlit by itself
-  int drawn_ = 0, culled_ = 0, fogged_ = 0;
+  int drawn_ = 0, culled_ = 0, fogged_ = 0, lodDrawn_ = 0;
+  float pixelsPerUnit_ = 0.f;  // on screen, of a length at unit distance across the view
   int lastSceneLoad_ = -1;
 };
 

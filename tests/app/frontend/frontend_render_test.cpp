@@ -329,6 +329,34 @@ TEST_F(ForestFrontEnd, WhatTheFogHidesIsLeftOut) {
   Frames(1);
 }
 
+// A detailed mesh far off is drawn with a coarser copy (its snapping grid within a
+// pixel there); the same mesh near by, and a simple one far off, in full.
+TEST_F(ForestFrontEnd, FarDetailedMeshesDrawCoarser) {
+  LoadForest();
+  const eng::Transform& cam = Camera();
+  const eng::Vec3 ahead = glm::normalize(eng::Vec3(cam.forward().x, 0.f, cam.forward().z));
+  const eng::MeshPtr ball = eng::MakeMesh("lod_ball", eng::meshgen::Sphere(2.f, 16, 32));
+  const eng::MeshPtr box = eng::MakeMesh("lod_box", eng::meshgen::Box(glm::vec3(4.f)));
+  auto place = [&](const char* name, const eng::MeshPtr& mesh, float distance) {
+    eng::GameObject* go = engine().CreateObject(name);
+    go->transform().SetPosition(cam.position() + ahead * distance);
+    auto* r = go->AddComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->sharedMaterial = eng::MakeMaterial(name, eng::Color(0.9f, 0.2f, 0.2f, 1.f));
+    return go;
+  };
+  Grab();
+  const int before = session_->sceneDrawer().lodDrawnLastFrame();
+  std::vector<eng::GameObject*> made{place("FarBall", ball, 400.f), place("FarBox", box, 400.f)};
+  Grab();
+  EXPECT_EQ(session_->sceneDrawer().lodDrawnLastFrame(), before + 1) << "the far ball";
+  made.push_back(place("NearBall", ball, 12.f));
+  Grab();
+  EXPECT_EQ(session_->sceneDrawer().lodDrawnLastFrame(), before + 1) << "not the near one";
+  for (eng::GameObject* go : made) engine().Destroy(go);
+  Frames(1);
+}
+
 TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
   LoadForest();
   Grab();
