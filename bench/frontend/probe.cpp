@@ -94,7 +94,7 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
   // Anti-aliasing is set per mode below; the session's own rule would switch it on
   // at the first 3D frame.
   auto s = app::frontend::Session::Create(
-      opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0, .fxaa = false});
+      opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0});
   if (!s) return 1;
   eng::Engine& engine = s->engine();
   // "LEVEL.snow": the level in the snow weather (its falling snow draws the most).
