@@ -9,6 +9,9 @@
 #include <string>
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/frontend/frontend_commands.h"
 #include "app/frontend/session.h"
@@ -31,6 +34,16 @@ constexpr bool kQuickExit = false;
 #else
 constexpr bool kQuickExit = true;
 #endif
+
+// glibc gives each thread that allocates an arena of its own, and memory freed in
+// one is not reused by the others: the clip synthesis and conversion workers and
+// the renderer's threads each left megabytes behind (about 9 MiB of the peak after
+// a drive). One arena for the process: none of those threads allocates per frame.
+void ShareOneMallocArena() {
+#if defined(__GLIBC__)
+  if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 struct ScreenshotPlan {
   std::filesystem::path file;
@@ -63,8 +76,10 @@ void ShootOnRequest(frontend::Session& s, eng::Engine& engine) {
 }  // namespace
 
 int RunWindowed(const Options& opt) {
+  ShareOneMallocArena();
   if (!opt.replay.empty()) return RunReplayOffscreen(opt);
-  if (!opt.offscreen && !eng::gl::DisplayAvailable()) {
+  // A display found stays open for the window: X11 is started once, not twice.
+  if (!opt.offscreen && !eng::gl::DisplayAvailable(/*keepStarted=*/true)) {
     std::fprintf(stderr, "farmhaul: %.*s\n", static_cast<int>(eng::gl::kNoDisplayMessage.size()),
                  eng::gl::kNoDisplayMessage.data());
     return 1;

@@ -45,14 +45,14 @@ bool InitVideo(const char* drivers) {
 
 }  // namespace
 
-bool DisplayAvailable() {
+bool DisplayAvailable(bool keepStarted) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     return UserChoseDriver() || !IsVirtualDriver(SDL_GetCurrentVideoDriver());
   }
   const std::string list = RealDriverList();
   if (!InitVideo(UserChoseDriver() ? nullptr : list.c_str())) return false;
   const bool real = UserChoseDriver() || !IsVirtualDriver(SDL_GetCurrentVideoDriver());
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!real || !keepStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return real;
 }
 

@@ -37,8 +37,11 @@ inline constexpr std::string_view kNoDisplayMessage = "no display: use --headles
 
 // True when a visible window can be opened: a real display driver (X11, Wayland,
 // KMS) starts, or SDL_VIDEODRIVER names one the user chose. Quick, never hangs, and
-// leaves SDL's video subsystem as it found it.
-bool DisplayAvailable();
+// leaves SDL's video subsystem as it found it, unless `keepStarted` and the answer
+// is yes: then the video subsystem stays started for the window about to open
+// (GlContext::Create takes it as it is; starting X11 costs 10-30 ms) and is shut
+// with SDL_Quit.
+bool DisplayAvailable(bool keepStarted = false);
 
 class GlContext {
  public:

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -183,26 +184,78 @@ SdlMixerBackend::SdlMixerBackend(std::string driver) : driver_(std::move(driver)
 SdlMixerBackend::~SdlMixerBackend() {
   Mix_HaltChannel(-1);
   for (auto& [clip, cached] : chunks_) {
+    // A conversion still running is waited for: its chunk is freed with the rest.
+    if (cached.converting.valid()) cached.chunk = cached.converting.get().chunk;
     if (cached.chunk) Mix_FreeChunk(cached.chunk);
   }
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlMixerBackend::ChunkFor(const ClipPtr& clip) {
+SdlMixerBackend::Converted SdlMixerBackend::Convert(const ClipPtr& clip) {
+  // Runs on a worker for long clips: it reads only the clip and the device's
+  // format, and keeps the log for the caller.
+  const std::vector<uint8_t> wav = WavOf(*clip);
+  Converted out;
+  out.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!out.chunk) {
+    out.error = Mix_GetError();
+    return out;
+  }
+  // SDL converts in place in a buffer sized for its widest step (floats, both
+  // channels, the new rate): a music track's is about four times the result,
+  // and all of it is touched. The sound is kept in a buffer of its own size.
+  if (out.chunk->allocated && out.chunk->alen > 0) {
+    if (auto* exact = static_cast<Uint8*>(SDL_malloc(out.chunk->alen))) {
+      SDL_memcpy(exact, out.chunk->abuf, out.chunk->alen);
+      SDL_free(out.chunk->abuf);
+      out.chunk->abuf = exact;
+    }
+  }
+  return out;
+}
+
+SdlMixerBackend::CachedChunk& SdlMixerBackend::EntryFor(const ClipPtr& clip) {
   const auto it = chunks_.find(clip.get());
-  if (it != chunks_.end()) return it->second.chunk;
-  Mix_Chunk* chunk = nullptr;
+  if (it != chunks_.end()) return it->second;
+  CachedChunk& entry = chunks_[clip.get()];
+  entry.clip = clip;
   if (clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) {
     LogWarning(Cat("audio: clip '", clip->name, "' has ", clip->channels, " channels at ",
                    clip->sampleRate, " Hz; not played"));
+  } else if (clip->lengthSeconds() >= kBackgroundConversionSeconds) {
+    entry.converting = std::async(std::launch::async, &SdlMixerBackend::Convert, clip);
   } else {
-    const std::vector<uint8_t> wav = WavOf(*clip);
-    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) LogWarning(Cat("audio: cannot convert clip '", clip->name, "': ", Mix_GetError()));
+    const Converted c = Convert(clip);
+    entry.chunk = c.chunk;
+    if (!c.chunk) LogWarning(Cat("audio: cannot convert clip '", clip->name, "': ", c.error));
   }
-  chunks_.emplace(clip.get(), CachedChunk{clip, chunk});
-  return chunk;
+  return entry;
+}
+
+bool SdlMixerBackend::Ready(CachedChunk& entry) {
+  if (!entry.converting.valid()) return true;
+  if (entry.converting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  const Converted c = entry.converting.get();
+  entry.chunk = c.chunk;
+  if (!c.chunk) LogWarning(Cat("audio: cannot convert clip '", entry.clip->name, "': ", c.error));
+  return true;
+}
+
+bool SdlMixerBackend::Start(VoiceId id, Voice& voice, Mix_Chunk* chunk) {
+  const int ch = FreeChannel();
+  if (ch < 0) {
+    LogWarning(Cat("audio: all ", ChannelCount(), " channels busy; '", voice.clip->name, "' not played"));
+    return false;
+  }
+  Mix_Volume(ch, ToMixVolume(voice.volume));
+  if (Mix_PlayChannel(ch, chunk, voice.loop ? -1 : 0) < 0) {
+    LogWarning(Cat("audio: cannot play '", voice.clip->name, "': ", Mix_GetError()));
+    return false;
+  }
+  voice.channel = ch;
+  channelOwner_[static_cast<std::size_t>(ch)] = id;
+  return true;
 }
 
 int SdlMixerBackend::FreeChannel() {
@@ -219,22 +272,14 @@ int SdlMixerBackend::FreeChannel() {
 
 VoiceId SdlMixerBackend::Play(const ClipPtr& clip, float volume, bool loop) {
   if (!IsPlayable(clip)) return 0;
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) return 0;
-  const int ch = FreeChannel();
-  if (ch < 0) {
-    LogWarning(Cat("audio: all ", ChannelCount(), " channels busy; '", clip->name, "' not played"));
-    return 0;
-  }
-  Mix_Volume(ch, ToMixVolume(SanitizeVolume(volume, clip->name)));
-  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-    LogWarning(Cat("audio: cannot play '", clip->name, "': ", Mix_GetError()));
-    return 0;
-  }
-  const VoiceId id = nextId_++;
-  if (nextId_ == 0) nextId_ = 1;  // 0 means "no voice"
-  channelOwner_[static_cast<std::size_t>(ch)] = id;
-  voices_[id] = Voice{ch, clip};
+  CachedChunk& entry = EntryFor(clip);
+  const bool ready = Ready(entry);
+  if (ready && !entry.chunk) return 0;
+  Voice voice{-1, clip, SanitizeVolume(volume, clip->name), loop};
+  const VoiceId id = nextId_;
+  if (ready && !Start(id, voice, entry.chunk)) return 0;
+  if (++nextId_ == 0) nextId_ = 1;  // 0 means "no voice"
+  voices_[id] = std::move(voice);
   return id;
 }
 
@@ -242,12 +287,17 @@ int SdlMixerBackend::ChannelOf(VoiceId v) const {
   const auto it = voices_.find(v);
   if (it == voices_.end()) return -1;
   const int ch = it->second.channel;
+  if (ch < 0) return -1;  // its clip is still converting
   // A channel reused by a later voice no longer plays this one.
   if (channelOwner_[static_cast<std::size_t>(ch)] != v || !Mix_Playing(ch)) return -1;
   return ch;
 }
 
-bool SdlMixerBackend::IsPlaying(VoiceId v) const { return ChannelOf(v) >= 0; }
+bool SdlMixerBackend::IsPlaying(VoiceId v) const {
+  const auto it = voices_.find(v);
+  if (it != voices_.end() && it->second.channel < 0) return true;  // starts once converted
+  return ChannelOf(v) >= 0;
+}
 
 void SdlMixerBackend::Stop(VoiceId v) {
   const int ch = ChannelOf(v);
@@ -259,14 +309,33 @@ void SdlMixerBackend::Stop(VoiceId v) {
 }
 
 void SdlMixerBackend::SetVolume(VoiceId v, float volume) {
+  const auto it = voices_.find(v);
+  if (it == voices_.end()) return;
+  if (it->second.channel < 0) {
+    it->second.volume = SanitizeVolume(volume, it->second.clip->name);
+    return;
+  }
   const int ch = ChannelOf(v);
   if (ch < 0) return;
-  Mix_Volume(ch, ToMixVolume(SanitizeVolume(volume, voices_.at(v).clip->name)));
+  Mix_Volume(ch, ToMixVolume(SanitizeVolume(volume, it->second.clip->name)));
 }
 
 void SdlMixerBackend::Update(double) {
-  // Forget voices that have finished, so the map holds only live ones.
+  // Voices whose clip has finished converting start now; those that cannot
+  // start, and those that have finished, are forgotten.
   for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& voice = it->second;
+    if (voice.channel < 0) {
+      CachedChunk& entry = EntryFor(voice.clip);
+      if (!Ready(entry)) {
+        ++it;
+        continue;
+      }
+      if (!entry.chunk || !Start(it->first, voice, entry.chunk)) {
+        it = voices_.erase(it);
+        continue;
+      }
+    }
     if (ChannelOf(it->first) < 0) {
       it = voices_.erase(it);
     } else {

@@ -2,6 +2,7 @@
 // The front end's mixer: AudioBackend over SDL2_mixer. One SDL_mixer channel
 // per voice; clips are converted to the device format once and cached.
 #include <cstddef>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,30 +37,48 @@ class SdlMixerBackend : public AudioBackend {
 
   // For diagnostics and tests.
   const std::string& driver() const { return driver_; }
-  int ChannelOf(VoiceId v) const;  // -1 unless the voice is playing
+  int ChannelOf(VoiceId v) const;  // -1 unless the voice is playing on a channel
   int ChannelCount() const { return static_cast<int>(channelOwner_.size()); }
   std::size_t CachedChunkCount() const { return chunks_.size(); }
 
   static constexpr int kInitialChannels = 32;
   static constexpr int kMaxChannels = 256;
+  // Clips at least this long (the music) are converted on a worker thread:
+  // resampling a track takes tens of milliseconds, which the frame that starts
+  // it should not wait for. Their voice counts as playing from the request and
+  // reaches a channel at the first Update after the conversion.
+  static constexpr float kBackgroundConversionSeconds = 4.0f;
 
  private:
   explicit SdlMixerBackend(std::string driver);
-  Mix_Chunk* ChunkFor(const ClipPtr& clip);
-  int FreeChannel();
-
+  struct Converted {
+    Mix_Chunk* chunk = nullptr;
+    std::string error;  // why chunk is null
+  };
   struct CachedChunk {
     ClipPtr clip;  // held so the key's address cannot be reused by another clip
     Mix_Chunk* chunk = nullptr;  // null when conversion failed (warned once)
+    std::future<Converted> converting;  // valid while a worker converts the clip
   };
+  struct Voice {
+    int channel;  // the channel it was started on; -1 while its clip converts
+    ClipPtr clip;
+    float volume = 1.0f;  // kept for the start of a voice still waiting
+    bool loop = false;
+  };
+
+  static Converted Convert(const ClipPtr& clip);
+  CachedChunk& EntryFor(const ClipPtr& clip);
+  // True once the entry's conversion is over (its chunk may still be null).
+  bool Ready(CachedChunk& entry);
+  // Puts the voice on a free channel; false (warned) when there is none or
+  // SDL_mixer refuses.
+  bool Start(VoiceId id, Voice& voice, Mix_Chunk* chunk);
+  int FreeChannel();
 
   std::string driver_;
   std::map<const AudioClip*, CachedChunk> chunks_;
-  struct Voice {
-    int channel;  // the channel it was started on
-    ClipPtr clip;
-  };
-  std::map<VoiceId, Voice> voices_;
+  std::map<VoiceId, Voice> voices_;  // playing, or waiting for their clip
   std::vector<VoiceId> channelOwner_;    // channel -> voice started on it last
   VoiceId nextId_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "app/gl/gl_context.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/gl/gl_program.h"
@@ -69,6 +70,23 @@ TEST_F(GlContextTest, OffscreenContextHasTheRequestedSize) {
   EXPECT_TRUE(context->IsOffscreen());
   EXPECT_EQ(context->DrawableSize(), glm::ivec2(320, 200));
   EXPECT_FALSE(context->GlVersion().empty());
+}
+
+// Kept started only when the answer is yes; a window then opens on it.
+TEST_F(GlContextTest, DisplayKeptStartedOnlyWhenThere) {
+  const bool was = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  const bool there = DisplayAvailable(/*keepStarted=*/true);
+  if (!there) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO) != 0, was) << "no display: SDL is left as it was";
+    return;
+  }
+  EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  {
+    auto context = GlContext::Create({.mode = ContextMode::Window, .width = 320, .height = 200});
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(context->IsOffscreen());
+  }
+  if (!was) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(GlContextTest, WindowWithoutADisplayFailsWithTheHint) {

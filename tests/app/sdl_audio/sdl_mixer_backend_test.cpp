@@ -158,6 +158,40 @@ TEST_F(SdlMixerBackendTest, StereoAndOtherRatesConvertAndPlay) {
   EXPECT_TRUE(sdl_->IsPlaying(v));
 }
 
+// A track as long as the music converts on a worker: the voice plays from the
+// request and reaches its channel, with the volume and stops asked meanwhile.
+TEST_F(SdlMixerBackendTest, LongClipConvertsInTheBackground) {
+  const float seconds = SdlMixerBackend::kBackgroundConversionSeconds + 1.0f;
+  const ClipPtr track = ToneClip("track", seconds);
+  const VoiceId v = sdl_->Play(track, 0.25f, true);
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(sdl_->IsPlaying(v));
+  sdl_->SetVolume(v, 0.5f);
+  const VoiceId stopped = sdl_->Play(track, 1.0f, true);
+  ASSERT_NE(stopped, 0u);
+  EXPECT_NE(stopped, v);
+  sdl_->Stop(stopped);
+  EXPECT_FALSE(sdl_->IsPlaying(stopped));
+  ASSERT_TRUE(WaitFor(*sdl_, [&] { return sdl_->ChannelOf(v) >= 0; }));
+  EXPECT_TRUE(sdl_->IsPlaying(v));
+  EXPECT_EQ(Mix_Volume(sdl_->ChannelOf(v), -1), 64);
+  EXPECT_FALSE(sdl_->IsPlaying(stopped));  // stopped before its start: never starts
+  int busy = 0;
+  for (int ch = 0; ch < sdl_->ChannelCount(); ++ch) busy += Mix_Playing(ch) ? 1 : 0;
+  EXPECT_EQ(busy, 1);
+  EXPECT_EQ(sdl_->CachedChunkCount(), 1u);
+  // Played again once converted, it starts on a channel at once.
+  const VoiceId again = sdl_->Play(track, 1.0f, false);
+  EXPECT_GE(sdl_->ChannelOf(again), 0);
+}
+
+TEST_F(SdlMixerBackendTest, ClosingWhileAClipConvertsIsSafe) {
+  const VoiceId v = sdl_->Play(ToneClip("track", SdlMixerBackend::kBackgroundConversionSeconds + 4.0f), 1.0f, true);
+  EXPECT_NE(v, 0u);
+  backend_.reset();  // waits for the worker and frees its chunk
+  sdl_ = nullptr;
+}
+
 // Without a chosen driver on a machine with no sound device, Create must not
 // let ALSA print anything and still says in one line what it did.
 TEST(SdlMixerBackendCreate, NoDriverChosenStaysQuiet) {
