@@ -39,6 +39,7 @@ class Component : public Object {
   bool started() const { return started_; }
 
   virtual const TypeInfo& type() const = 0;
+  Component* AsComponent() noexcept final { return this; }
 
   // Engine callbacks. Public so the engine can see which a type overrides;
   // game code does not call them.

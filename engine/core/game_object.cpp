@@ -58,6 +58,7 @@ void GameObject::SetSiblingIndex(int index) {
   if (from < 0) return;
   const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  engine_->StructureChanged();
   std::unique_ptr<GameObject> self = std::move(list[static_cast<std::size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
@@ -131,6 +132,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->callbacks_ = raw->type().callbacks;
   components_.push_back(std::move(c));
+  engine_->StructureChanged();
   engine_->OnComponentAdded(*raw);
   return raw;
 }

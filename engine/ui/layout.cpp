@@ -217,6 +217,110 @@ void SyncRectTransforms(Engine& engine, float width, float height) {
   for (std::size_t i = 0; i < engine.roots().size(); ++i) SyncBranch(*engine.roots()[i], window);
 }
 
+// --- The same placement over trees collected once ---------------------------------
+
+void RectSyncer::Collect(Engine& engine) {
+  roots_.clear();
+  nodes_.clear();
+  for (std::size_t i = 0; i < engine.roots().size(); ++i) CollectBranch(*engine.roots()[i]);
+  rects_.resize(nodes_.size());
+  worlds_.resize(nodes_.size());
+  worldStamps_.assign(nodes_.size(), 0);
+  worldMoved_.assign(nodes_.size(), 1);
+  fresh_ = true;
+  engine_ = &engine;
+  version_ = engine.structureVersion();
+  valid_ = true;
+  ++collections_;
+}
+
+// As SyncBranch: down to the first canvas of each branch.
+void RectSyncer::CollectBranch(GameObject& go) {
+  if (const Canvas* c = go.GetComponent<Canvas>()) {
+    const std::size_t begin = nodes_.size();
+    for (std::size_t i = 0; i < go.children().size(); ++i) CollectNode(*go.children()[i], -1, -1);
+    roots_.push_back(Root{c, begin, nodes_.size()});
+    return;
+  }
+  for (std::size_t i = 0; i < go.children().size(); ++i) CollectBranch(*go.children()[i]);
+}
+
+void RectSyncer::CollectNode(GameObject& go, int parent, int scrolls) {
+  const int index = static_cast<int>(nodes_.size());
+  Node n{&go, nullptr, nullptr, parent, scrolls, -1, !go.children().empty()};
+  for (const auto& c : go.components()) {
+    if (!n.rect) n.rect = ComponentCast<UIRect>(c.get());
+    if (!n.view) n.view = ComponentCast<ScrollView>(c.get());
+  }
+  int inner = scrolls;
+  if (n.view) {
+    n.scrollUp = scrolls;
+    inner = index;
+  }
+  nodes_.push_back(n);
+  for (std::size_t i = 0; i < go.children().size(); ++i) CollectNode(*go.children()[i], index, inner);
+}
+
+void RectSyncer::Sync(Engine& engine, float width, float height) {
+  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+  if (!valid_ || engine_ != &engine || version_ != engine.structureVersion()) Collect(engine);
+  const Rect window{0.f, 0.f, width, height};
+  // Node by node in the order RectSync::Visit goes, with the same arithmetic, so
+  // every transform gets the same value to the bit.
+  for (Root& root : roots_) {
+    const float scale = root.canvas->ScaleFor(width, height);
+    const Mat4 origin = root.canvas->gameObject()->transform().localToWorldMatrix();
+    const bool originMoved = fresh_ || origin != root.origin;
+    root.origin = origin;
+    for (std::size_t i = root.begin; i < root.end; ++i) {
+      const Node& n = nodes_[i];
+      const Rect& parentRect = n.parent < 0 ? window : rects_[static_cast<std::size_t>(n.parent)];
+      const Mat4& parentWorld = n.parent < 0 ? origin : worlds_[static_cast<std::size_t>(n.parent)];
+      Rect rect = parentRect;
+      if (UIRect* r = n.rect;
+          r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
+        Transform& t = n.object->transform();
+        if (r->placed_) {
+          const Vec3 moved = t.localPosition() - r->placedLocal_;
+          if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
+            const Vec2 d(moved.x / scale, moved.y / scale);
+            r->offsetMin += d;
+            r->offsetMax += d;
+          }
+        }
+        rect = Apply(*r, parentRect, scale);
+        for (int s = n.scrolls; s >= 0; s = nodes_[static_cast<std::size_t>(s)].scrollUp) {
+          const Node& sn = nodes_[static_cast<std::size_t>(s)];
+          if (sn.view->content.get() == n.object) {
+            rect = Scrolled(*sn.view, rects_[static_cast<std::size_t>(s)], rect);
+            break;
+          }
+        }
+        const Vec2 c = rect.center();
+        const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
+        if (t.localPosition() != local) t.SetLocalPosition(local);
+        r->placedLocal_ = local;
+        r->placed_ = true;
+      }
+      rects_[i] = rect;
+      if (n.hasChildren) {
+        // The same product as before from the same inputs gives the same matrix:
+        // kept unless an input changed.
+        const Transform& t = n.object->transform();
+        const bool parentMoved = n.parent < 0 ? originMoved : worldMoved_[static_cast<std::size_t>(n.parent)] != 0;
+        if (fresh_ || parentMoved || worldStamps_[i] != t.ownChangeStamp()) {
+          worlds_[i] = parentWorld * t.localMatrix();
+          worldStamps_[i] = t.ownChangeStamp();
+          worldMoved_[i] = 1;
+        } else {
+          worldMoved_[i] = 0;
+        }
+      }
+    }
+  }
+  fresh_ = false;
+}
+
 const LayoutNode* Layout::Find(const GameObject* object) const {
   const int i = IndexOf(object);
   return i < 0 ? nullptr : &nodes_[static_cast<std::size_t>(i)];

@@ -67,7 +67,7 @@ namespace {
 
 template <class T>
 T* Resolve(uint64_t packed) {
-  return dynamic_cast<T*>(Object::Resolve(PhysicsSystem::Unpack(packed)));
+  return ResolveComponent<T>(PhysicsSystem::Unpack(packed));
 }
 
 bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
@@ -90,7 +90,7 @@ void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& oth
   for (std::size_t i = 0; i < n; ++i) targets[i] = go->components()[i]->id();
   for (std::size_t i = 0; i < n; ++i) {
     const ObjectId id = targets[i];
-    auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+    auto* c = ResolveComponent<Component>(id);
     if (!c || !c->enabled()) continue;
     Engine& e = c->engine();
     switch (phase) {
@@ -110,8 +110,8 @@ bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, 
   // Each side hears of the other; a collider on a child of a body also tells
   // the body's object, as the physics would.
   auto sendSide = [&](ObjectId selfId, ObjectId peerId) {
-    auto* self = dynamic_cast<Collider*>(Object::Resolve(selfId));
-    auto* peer = dynamic_cast<Collider*>(Object::Resolve(peerId));
+    auto* self = ResolveComponent<Collider>(selfId);
+    auto* peer = ResolveComponent<Collider>(peerId);
     if (!self || !peer) return;
     GameObject* own = self->gameObject();
     Send(own, phase, *peer);
@@ -162,7 +162,7 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
       const std::size_t mark = targetScratch_.size();
       for (const auto& c : own->components()) targetScratch_.push_back(c->id());
       for (std::size_t i = mark; i < targetScratch_.size(); ++i) {
-        auto* c = dynamic_cast<Component*>(Object::Resolve(targetScratch_[i]));
+        auto* c = ResolveComponent<Component>(targetScratch_[i]);
         if (c && c->enabled()) c->engine().Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
       }
       targetScratch_.resize(mark);
