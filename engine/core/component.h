@@ -36,6 +36,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
   bool awoken() const { return awoken_; }
+  // Whether its type overrides any of these callbacks (Callback bits, type_info.h).
+  bool Handles(unsigned callbacks) const { return (callbacks_ & callbacks) != 0; }
   bool started() const { return started_; }
 
   virtual const TypeInfo& type() const = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -131,6 +132,9 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->callbacks_ = raw->type().callbacks;
+  // A class that shares its base's type record may override what the record does
+  // not know of: it hears every contact.
+  if (typeid(*raw) != raw->type().cppType()) raw->callbacks_ |= kContactCallbacks;
   components_.push_back(std::move(c));
   engine_->StructureChanged();
   engine_->OnComponentAdded(*raw);

@@ -87,8 +87,15 @@ void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& oth
     moreIds.resize(n);
     targets = moreIds.data();
   }
-  for (std::size_t i = 0; i < n; ++i) targets[i] = go->components()[i]->id();
+  const unsigned wanted = phase == phys::ContactPhase::Enter  ? kTriggerEnter
+                         : phase == phys::ContactPhase::Stay ? kTriggerStay
+                                                             : kTriggerExit;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    // Only those that take the call: the rest would run the empty default.
+    if (go->components()[i]->Handles(wanted)) targets[count++] = go->components()[i]->id();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
     const ObjectId id = targets[i];
     auto* c = ResolveComponent<Component>(id);
     if (!c || !c->enabled()) continue;
@@ -160,7 +167,9 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
       // By id: a handler may add or destroy components. The ids sit at the end of a
       // kept list (by index, as a handler could reach here again) so nothing is allocated.
       const std::size_t mark = targetScratch_.size();
-      for (const auto& c : own->components()) targetScratch_.push_back(c->id());
+      for (const auto& c : own->components()) {
+        if (c->Handles(kCollisionEnter)) targetScratch_.push_back(c->id());
+      }
       for (std::size_t i = mark; i < targetScratch_.size(); ++i) {
         auto* c = ResolveComponent<Component>(targetScratch_[i]);
         if (c && c->enabled()) c->engine().Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
