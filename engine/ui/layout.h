@@ -62,6 +62,10 @@ class RectSyncer {
     const Canvas* canvas;
     std::size_t begin, end;  // its nodes
     Mat4 origin{0.f};        // the canvas's world matrix at the last sync
+    float scale = 0.f;       // and its scale
+  };
+  struct RectKey {  // a UIRect's fields at the last placement
+    Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
   };
   void Collect(Engine& engine);
   void CollectBranch(GameObject& go);
@@ -79,7 +83,12 @@ class RectSyncer {
   std::vector<Mat4> worlds_;
   std::vector<uint64_t> worldStamps_;
   std::vector<uint8_t> worldMoved_;  // this sync recomputed it
-  bool fresh_ = true;                // nothing kept yet: compute every world
+  // What each node was placed from, and whether its rectangle changed this sync.
+  std::vector<RectKey> keys_;
+  std::vector<uint64_t> placeStamps_;
+  std::vector<uint8_t> rectChanged_;
+  Rect window_;
+  bool fresh_ = true;  // nothing kept yet: place everything
 };
 
 struct LayoutNode {

@@ -2,6 +2,7 @@
 // the one that walks the whole world each time (SyncRectTransforms): two copies of
 // one scene get the same change, one is synced each way, and every transform and
 // rectangle must come out the same to the bit, in the call right after the change.
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -91,6 +92,15 @@ TEST_F(RectSyncerTest, SameAsTheWorldWalkAfterEachChange) {
       {"nothing changed", [](Scene&) {}, false},
       {"parent resized", [](Scene& s) { s.card->GetComponent<UIRect>()->SetSize({600.f, 320.f}); }, false},
       {"anchors of a child", [](Scene& s) { s.badge->GetComponent<UIRect>()->SetAnchors({0.f, 0.f}, {0.5f, 1.f}); }, false},
+      {"an offset written directly", [](Scene& s) { s.leaf->GetComponent<UIRect>()->offsetMin.x += 3.f; }, false},
+      {"moved and resized at once",
+       [](Scene& s) {
+         s.badge->transform().Translate(Vec3(-4.f, 2.f, 0.f));
+         s.card->GetComponent<UIRect>()->SetSize({500.f, 260.f});
+       },
+       false},
+      {"a broken rectangle", [](Scene& s) { s.badge->GetComponent<UIRect>()->anchorMin.x = std::nanf(""); }, false},
+      {"mended", [](Scene& s) { s.badge->GetComponent<UIRect>()->anchorMin.x = 1.f; }, false},
       {"window resized", [](Scene& s) { s.width = 1920.f;
                           s.height = 1080.f; }, false},
       {"canvas scaling", [](Scene& s) { s.canvas->matchWidthOrHeight = 1.f; s.hud->minReferenceWidth = 1600.f; }, false},
