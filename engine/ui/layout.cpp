@@ -229,6 +229,8 @@ void RectSyncer::Collect(Engine& engine) {
   worldStamps_.assign(nodes_.size(), 0);
   worldMoved_.assign(nodes_.size(), 1);
   rectChanged_.assign(nodes_.size(), 1);
+  scrollers_.assign(nodes_.size(), -1);
+  contents_.assign(nodes_.size(), nullptr);
   placeStamps_.assign(nodes_.size(), 0);
   keys_.assign(nodes_.size(), RectKey{});
   fresh_ = true;
@@ -281,8 +283,8 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
   // Node by node in the order RectSync::Visit goes, with the same arithmetic, so
   // every transform gets the same value to the bit. A node whose inputs are all
   // as they were at the last sync (its UIRect's fields, its transform's stamp, its
-  // parent's rectangle and world matrix, the canvas scale; no scroll view above
-  // it) would get the same result again, and is left as it is.
+  // parent's rectangle and world matrix, the canvas scale; not a scroll view's
+  // content) would get the same result again, and is left as it is.
   for (Root& root : roots_) {
     const float scale = root.canvas->ScaleFor(width, height);
     const Mat4 origin = root.canvas->gameObject()->transform().localToWorldMatrix();
@@ -299,7 +301,21 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
       const bool parentMoved = n.parent < 0 ? originMoved : worldMoved_[parent] != 0;
       Transform& t = n.object->transform();
       UIRect* r = n.rect;
-      const bool redo = fresh_ || parentRectChanged || (r && (scaleChanged || parentMoved || n.scrolls >= 0 ||
+      // The scroll view (innermost first) whose content this node is: that one
+      // moves it, and is read every time.
+      if (n.view) contents_[i] = n.view->content.get();  // once a sync, for all below it
+      int scroller = -1;
+      if (r) {
+        for (int s = n.scrolls; s >= 0; s = nodes_[static_cast<std::size_t>(s)].scrollUp) {
+          if (contents_[static_cast<std::size_t>(s)] == n.object) {
+            scroller = s;
+            break;
+          }
+        }
+      }
+      const bool scrolled = scroller >= 0 || scroller != scrollers_[i];
+      scrollers_[i] = scroller;
+      const bool redo = fresh_ || parentRectChanged || (r && (scaleChanged || parentMoved || scrolled ||
                                                                placeStamps_[i] != t.ownChangeStamp() ||
                                                                !SameBits(keys_[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax})));
       if (redo) {
@@ -314,12 +330,9 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
             }
           }
           rect = Apply(*r, parentRect, scale);
-          for (int s = n.scrolls; s >= 0; s = nodes_[static_cast<std::size_t>(s)].scrollUp) {
-            const Node& sn = nodes_[static_cast<std::size_t>(s)];
-            if (sn.view->content.get() == n.object) {
-              rect = Scrolled(*sn.view, rects_[static_cast<std::size_t>(s)], rect);
-              break;
-            }
+          if (scroller >= 0) {
+            const auto sv = static_cast<std::size_t>(scroller);
+            rect = Scrolled(*nodes_[sv].view, rects_[sv], rect);
           }
           const Vec2 c = rect.center();
           const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);

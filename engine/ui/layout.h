@@ -87,6 +87,8 @@ class RectSyncer {
   std::vector<RectKey> keys_;
   std::vector<uint64_t> placeStamps_;
   std::vector<uint8_t> rectChanged_;
+  std::vector<int> scrollers_;  // the scroll view whose content it was, or -1
+  std::vector<const GameObject*> contents_;  // a view's content, read this sync
   Rect window_;
   bool fresh_ = true;  // nothing kept yet: place everything
 };
