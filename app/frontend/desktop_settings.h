@@ -7,7 +7,7 @@
 //   window.x, window.y, window.width, window.height  the windowed placement (window units)
 //   window.display                                  the display it was on
 //   window.fullscreen, window.maximized             0 or 1
-//   graphics.antiAliasing                           0, 2 or 4 samples
+//   graphics.antiAliasing                           0 (off), 1 (FXAA), 2 or 4 samples
 //   graphics.resolutionScale                        50..100 (percent)
 //   graphics.vsync                                  0 or 1
 //

@@ -259,8 +259,8 @@ CommandResult ExpectWindow(ScriptContext& ctx, Session& session) {
 // --- graphics ------------------------------------------------------------------------
 
 CommandResult GraphicsCommand(ScriptContext& ctx, Session& session, bool expect) {
-  const char* usage = expect ? "usage: expect graphics aa off|2|4 / expect graphics scale N / expect graphics vsync on|off"
-                             : "usage: graphics aa off|2|4 / graphics scale N / graphics vsync on|off";
+  const char* usage = expect ? "usage: expect graphics aa off|fxaa|2|4 / expect graphics scale N / expect graphics vsync on|off"
+                             : "usage: graphics aa off|fxaa|2|4 / graphics scale N / graphics vsync on|off";
   const std::size_t at = expect ? 2 : 1;
   if (ctx.words.size() != at + 2) return CommandResult::Fail(usage);
   eng::GraphicsOptions* options = eng::GraphicsOptions::Find(session.engine());
@@ -271,9 +271,10 @@ CommandResult GraphicsCommand(ScriptContext& ctx, Session& session, bool expect)
   if (what == "aa") {
     int samples = -1;
     if (value == "off" || value == "0") samples = 0;
+    else if (value == "fxaa" || value == "FXAA") samples = eng::kFxaa;
     else if (value == "2" || value == "2x") samples = 2;
     else if (value == "4" || value == "4x") samples = 4;
-    if (samples < 0) return CommandResult::Fail(eng::Cat("anti-aliasing is off, 2 or 4, not '", value, "'"));
+    if (samples < 0) return CommandResult::Fail(eng::Cat("anti-aliasing is off, fxaa, 2 or 4, not '", value, "'"));
     if (expect) {
       if (q.antiAliasing != samples) return CommandResult::Fail(eng::Cat("found ", eng::AntiAliasingName(q.antiAliasing)));
       if (!session.tuningGraphics() && session.graphics() != q) return CommandResult::Fail("the renderer was not given it");

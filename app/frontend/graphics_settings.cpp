@@ -31,12 +31,15 @@ void SaveGraphics(eng::PrefStore& store, const eng::GraphicsQuality& q) {
 }
 
 std::string Describe(const eng::GraphicsQuality& q) {
-  return eng::Cat(q.antiAliasing >= 2 ? eng::Cat(q.antiAliasing, "x anti-aliasing") : std::string("no anti-aliasing"), ", ",
+  const std::string aa = q.antiAliasing == eng::kFxaa ? std::string("FXAA anti-aliasing")
+                         : q.antiAliasing >= 2       ? eng::Cat(q.antiAliasing, "x anti-aliasing")
+                                                     : std::string("no anti-aliasing");
+  return eng::Cat(aa, ", ",
                   q.resolutionScale, "% resolution, vsync ", q.vsync ? "on" : "off");
 }
 
 GraphicsTuner::GraphicsTuner(bool vsync, const std::vector<int>& offered) {
-  for (const auto& [aa, scale] : {std::pair{4, 100}, {2, 100}, {0, 100}, {0, 85}, {0, 70}, {0, 50}}) {
+  for (const auto& [aa, scale] : {std::pair{4, 100}, {2, 100}, {eng::kFxaa, 100}, {0, 100}, {0, 85}, {0, 70}, {0, 50}}) {
     if (aa != 0 && std::find(offered.begin(), offered.end(), aa) == offered.end()) continue;
     ladder_.push_back(eng::GraphicsQuality{aa, scale, vsync});
   }

@@ -2,7 +2,7 @@
 // The player's graphics quality in the front end's settings file, and the short
 // measurement that picks it at the first start: the first frames of 3D are timed at
 // the best look, and while a frame takes longer than the budget the next cheaper
-// step is tried (4x, 2x, no anti-aliasing, then a lower resolution), so a software
+// step is tried (4x, 2x, FXAA, no anti-aliasing, then a lower resolution), so a software
 // renderer ends up with a playable frame rate; when none is in budget the quickest
 // wins. The choice is stored, so it runs once.
 #include <optional>
@@ -32,7 +32,7 @@ class GraphicsTuner {
   static constexpr double kCloseEnough = 1.1;
 
   // `offered`: the anti-aliasing levels the renderer can draw; the others are not tried.
-  GraphicsTuner(bool vsync, const std::vector<int>& offered = {0, 2, 4});
+  GraphicsTuner(bool vsync, const std::vector<int>& offered = {0, eng::kFxaa, 2, 4});
   // What to render the next frame with.
   const eng::GraphicsQuality& trying() const;
   // The render time of a frame drawn with trying(); true once the choice is made.

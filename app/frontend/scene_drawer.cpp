@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/frontend/camera_math.h"
+#include "app/gl/mesh_lod.h"
 #include "app/gl/procedural_textures.h"
 #include "app/gl/weather_textures.h"
 #include "engine/core/log.h"
@@ -22,7 +23,10 @@ SceneDrawer::SceneDrawer(eng::gl::Renderer& renderer) : renderer_(renderer) {}
 SceneDrawer::~SceneDrawer() {
   // The renderer frees whatever is left when it goes; this only returns what it can.
   if (!renderer_.Initialized()) return;
-  for (auto& [id, m] : meshes_) renderer_.Destroy(m.handle);
+  for (auto& [id, m] : meshes_) {
+    renderer_.Destroy(m.handle);
+    for (const CachedMesh::Lod& lod : m.lods) renderer_.Destroy(lod.handle);
+  }
   for (auto& [name, t] : textures_) renderer_.Destroy(t);
 }
 
@@ -53,6 +57,7 @@ eng::gl::FrameParams SceneDrawer::Prepare(eng::Engine& engine, int width, int he
   camera.view = ViewMatrix(camera.position, camera.rotation);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.f / 9.f;
   camera.projection = ProjectionMatrix(CameraLens{cam->fieldOfView, cam->nearClip, cam->farClip}, aspect);
+  pixelsPerUnit_ = camera.projection[1][1] * 0.5f * static_cast<float>(std::max(height, 1));
   p.view = camera.view;
   p.projection = camera.projection;
   return p;
@@ -68,7 +73,12 @@ void SceneDrawer::Draw(eng::Engine& engine, const CameraView& camera) {
     frustum_[i] = len > 1e-12f ? planes[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
   }
   cull_ = camera.present;
-  drawn_ = culled_ = 0;
+  eye_ = camera.position;
+  // exp² fog leaves exp(-(density · d)²) of a lit colour; past 2.6 fog lengths that is
+  // 0.1% (under half a step of 255 for any colour), the pixel the fog colour itself.
+  const float density = eng::RenderSettings::fogDensity();
+  fogReach_ = std::isfinite(density) && density > 0.f ? kFullyFoggedLengths / density : INFINITY;
+  drawn_ = culled_ = fogged_ = lodDrawn_ = 0;
   // Scene loads are the moment meshes of the old scene may have gone.
   if (engine.scenes().loadCount() != lastSceneLoad_) {
     lastSceneLoad_ = engine.scenes().loadCount();
@@ -107,9 +117,32 @@ void SceneDrawer::DrawRenderer(const eng::MeshRenderer& r) {
         return;
       }
     }
+    // Wholly in the fog: drawn, every pixel would be the fog colour over what lies
+    // behind it, itself fogged ground or the sky's horizon. Glowing parts keep some
+    // of their colour through any fog, so they stay.
+    if (glm::length(centre - eye_) - radius > fogReach_ && !(r.EffectiveEmissive() > 0.f)) {
+      ++culled_;
+      ++fogged_;
+      return;
+    }
   }
   ++drawn_;
   item.mesh = mesh->handle;
+  if (cull_ && !mesh->lods.empty()) {
+    // The coarsest copy whose cells stay within a pixel where the renderer comes
+    // nearest the camera.
+    const glm::vec3 centre(item.model * glm::vec4(mesh->centre, 1.f));
+    const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                  glm::length(glm::vec3(item.model[2]))});
+    const float nearest = glm::length(centre - eye_) - mesh->radius * scale;
+    for (auto it = mesh->lods.rbegin(); it != mesh->lods.rend(); ++it) {
+      if (nearest > 0.f && it->cell * scale * pixelsPerUnit_ <= kLodCellPixels * nearest) {
+        item.mesh = it->handle;
+        ++lodDrawn_;
+        break;
+      }
+    }
+  }
   if (r.sharedMaterial && r.sharedMaterial->shader == eng::kCarPaintShader) {
     SetPaint(r, item);
     renderer_.Draw(item);
@@ -165,7 +198,14 @@ const SceneDrawer::CachedMesh* SceneDrawer::MeshFor(const eng::MeshPtr& mesh) {
   auto it = meshes_.find(mesh->id);
   if (it != meshes_.end()) return &it->second;
   // A mesh that fails to upload is remembered as none, so it is reported once.
-  CachedMesh c{renderer_.Upload(mesh->data), mesh};
+  CachedMesh c;
+  c.handle = renderer_.Upload(mesh->data);
+  c.mesh = mesh;
+  if (c.handle) {
+    for (eng::gl::MeshLodLevel& level : eng::gl::BuildMeshLods(mesh->data, kLodFirstCell, kLodLevels, kLodMinTriangles)) {
+      if (const eng::gl::MeshHandle h = renderer_.Upload(level.data)) c.lods.push_back(CachedMesh::Lod{h, level.cell});
+    }
+  }
   // Bounds from the vertices: generators do not all fill in boundsMin/Max.
   eng::Vec3 lo(1e30f), hi(-1e30f);
   for (const eng::Vertex& v : mesh->data.vertices) {
@@ -183,6 +223,7 @@ void SceneDrawer::DropDeadMeshes() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.mesh.expired()) {
       renderer_.Destroy(it->second.handle);
+      for (const CachedMesh::Lod& lod : it->second.lods) renderer_.Destroy(lod.handle);
       it = meshes_.erase(it);
     } else {
       ++it;

@@ -36,8 +36,9 @@ class SceneDrawer {
   // camera the view is identity and only the clear colour shows.
   eng::gl::FrameParams Prepare(eng::Engine& engine, int width, int height, CameraView& camera);
   // Between BeginFrame and EndFrame: queues the world as `camera` (from Prepare) sees
-  // it. Renderers whose bounds lie wholly outside the view are left out: the
-  // software renderer's vertex work is what a frame of the farm costs.
+  // it. Renderers whose bounds lie wholly outside the view, or wholly in the fog
+  // (unless they glow), are left out: the software renderer's vertex work is what a
+  // frame of the farm costs.
   void Draw(eng::Engine& engine, const CameraView& camera);
 
   // A standard world texture by material name ("grass", "dirt", "wood", "straw",
@@ -48,6 +49,20 @@ class SceneDrawer {
   // Renderers queued and left out (outside the view) in the last Draw.
   int drawnLastFrame() const { return drawn_; }
   int culledLastFrame() const { return culled_; }
+  // Of those, the ones left out because the fog hides them wholly.
+  int foggedLastFrame() const { return fogged_; }
+  // Fog lengths (distance × density) past which nothing of a lit colour shows.
+  static constexpr float kFullyFoggedLengths = 2.6f;
+  // A coarser copy of a mesh is drawn where its grid cell spans at most this many
+  // pixels at the renderer's nearest point (see app/gl/mesh_lod.h).
+  static constexpr float kLodCellPixels = 1.f;
+  static constexpr float kLodFirstCell = 0.25f;  // metres in the mesh's own units
+  static constexpr int kLodLevels = 3;
+  // Simpler meshes (a barn, a fence post) keep their detail: their few faces are
+  // cheap, and a window pane a hand's width in front of its wall would snap into it.
+  static constexpr std::size_t kLodMinTriangles = 256;
+  // Renderers drawn with a coarser copy in the last Draw, and the triangles saved.
+  int lodDrawnLastFrame() const { return lodDrawn_; }
 
  private:
   struct CachedMesh {
@@ -55,6 +70,11 @@ class SceneDrawer {
     std::weak_ptr<const eng::Mesh> mesh;
     eng::Vec3 centre{0.f};  // bounding sphere in the mesh's own space
     float radius = 0.f;
+    struct Lod {
+      eng::gl::MeshHandle handle;
+      float cell = 0.f;  // grid the copy is snapped to, mesh units
+    };
+    std::vector<Lod> lods;  // coarser copies, finest first
   };
   void Visit(const eng::GameObject& go);
   void DrawRenderer(const eng::MeshRenderer& r);
@@ -70,7 +90,10 @@ class SceneDrawer {
   std::vector<eng::gl::Billboard> billboards_;
   glm::vec4 frustum_[6]{};  // planes of the frame's view (inside: dot >= 0)
   bool cull_ = false;
-  int drawn_ = 0, culled_ = 0;
+  eng::Vec3 eye_{0.f};
+  float fogReach_ = 0.f;  // metres past which the fog hides everything unlit by itself
+  int drawn_ = 0, culled_ = 0, fogged_ = 0, lodDrawn_ = 0;
+  float pixelsPerUnit_ = 0.f;  // on screen, of a length at unit distance across the view
   int lastSceneLoad_ = -1;
 };
 

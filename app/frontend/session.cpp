@@ -110,7 +110,6 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   // Flat menus need no multisampling (the UI is antialiased by its shapes); it comes
   // on with the first 3D view, which spares the splash its cost.
   s->msaaSamples_ = s->graphics_.antiAliasing;
-  s->fxaa_ = config.fxaa;
   if (!s->renderer_->Init(eng::gl::RendererOptions{.msaaSamples = 0, .presentToWindow = !config.offscreen})) {
     eng::LogError("frontend: the renderer did not start");
     return nullptr;
@@ -119,7 +118,7 @@ std::unique_ptr<Session> Session::Create(const Options& options, const SessionCo
   s->ui_ = std::make_unique<UiDrawer>(*s->renderer_);
   s->ads_ = std::make_unique<AdDrawer>(*s->renderer_);
   s->renderer_->SetResolutionScale(static_cast<float>(s->graphics_.resolutionScale) / 100.f);
-  s->offeredAntiAliasing_ = {0};
+  s->offeredAntiAliasing_ = {0, eng::kFxaa};
   for (int samples : s->renderer_->SupportedMsaaSamples()) {
     if (samples == 2 || samples == 4) s->offeredAntiAliasing_.push_back(samples);
   }
@@ -179,8 +178,13 @@ void Session::InstallGraphicsOptions() {
 
 bool Session::tuningGraphics() const { return tuner_ && !tuner_->done(); }
 
+void Session::UseAntiAliasing(int level) {
+  renderer_->SetMsaaSamples(level >= 2 ? level : 0);
+  renderer_->SetFxaa(level == eng::kFxaa);
+}
+
 void Session::ApplyGraphics(const eng::GraphicsQuality& q) {
-  if (sceneSeen_) renderer_->SetMsaaSamples(q.antiAliasing);
+  if (sceneSeen_) UseAntiAliasing(q.antiAliasing);
   else msaaSamples_ = q.antiAliasing;
   renderer_->SetResolutionScale(static_cast<float>(q.resolutionScale) / 100.f);
   if (!context_->IsOffscreen() && q.vsync != graphics_.vsync && SDL_GL_SetSwapInterval(q.vsync ? 1 : 0) != 0) {
@@ -269,11 +273,9 @@ void Session::Render() {
   if (tuning) ApplyGraphics(tuner_->trying());
   if (camera.present && !sceneSeen_) {
     sceneSeen_ = true;
-    if (msaaSamples_ > 1) renderer_->SetMsaaSamples(msaaSamples_);
-    // FXAA when the config asks for it; the renderer skips it while multisampling.
-    if (fxaa_) renderer_->SetFxaa(true);
+    // Left alone at 0: a bench may have set the renderer itself.
+    if (msaaSamples_ != 0) UseAntiAliasing(msaaSamples_);
     msaaSamples_ = 0;
-    fxaa_ = false;
   }
   renderer_->BeginFrame(size.x, size.y, params);
   const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);

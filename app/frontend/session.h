@@ -50,11 +50,8 @@ struct SessionConfig {
   int width = 1280;
   int height = 720;
   // The graphics quality when the player has chosen none (a stored choice wins).
-  int msaaSamples = 4;  // from the first frame with a camera; menus go without
-  // The FXAA pass over the 3D view when the quality has no multisampling. Off by
-  // default: "off" means no anti-aliasing, and on a software renderer the pass costs
-  // about half of what 4x multisampling does (docs/performance.md).
-  bool fxaa = false;
+  // 0, eng::kFxaa, 2 or 4, from the first frame with a camera; menus go without.
+  int msaaSamples = 4;
   bool vsync = true;
   // The SDL mixer plays the game's sounds; false keeps the silent recording mixer.
   bool sound = true;
@@ -136,6 +133,8 @@ class Session {
   void Render();
   void FinishFirstContentFrame();
   void ApplyGraphics(const eng::GraphicsQuality& q);
+  // Multisampling or the FXAA pass for an anti-aliasing level.
+  void UseAntiAliasing(int level);
   void InstallGraphicsOptions();
 
   struct SdlShutdown {
@@ -156,7 +155,7 @@ class Session {
   FrameReadout readout_;
   std::unique_ptr<GraphicsTuner> tuner_;
   eng::GraphicsQuality graphics_;
-  std::vector<int> offeredAntiAliasing_{0, 2, 4};
+  std::vector<int> offeredAntiAliasing_{0, eng::kFxaa, 2, 4};
   bool sceneSeen_ = false;  // a frame with a camera has been drawn
   double lastFrameMs_ = -1;
   Options options_;
@@ -165,8 +164,7 @@ class Session {
   int64_t framesRendered_ = 0;
   int64_t contentFrames_ = 0;
   bool contentJustRendered_ = false;  // the first content frame, still to be finished and logged
-  int msaaSamples_ = 0;  // still to turn on at the first 3D frame
-  bool fxaa_ = false;    // likewise
+  int msaaSamples_ = 0;  // the anti-aliasing still to turn on at the first 3D frame
   double createStart_ = 0;
   StartupTimes startup_;
 };

@@ -71,7 +71,9 @@ void UiDrawer::Draw(const eng::Engine& engine, float width, float height, double
   // Pointers to destroyed texts can come back for new ones: the entry's source text is
   // compared anyway, so a stale entry only costs memory until this trims it.
   if (wraps_.size() > 1024) wraps_.clear();
-  eng::ui::ForEachVisible(engine, width, height, [this, time](const VisibleWidget& w) { DrawWidget(w, time); });
+  // The layout keeps its storage from frame to frame.
+  layout_.Compute(engine, width, height);
+  eng::ui::ForEachVisible(layout_, [this, time](const VisibleWidget& w) { DrawWidget(w, time); }, owners_);
 }
 
 void UiDrawer::DrawWidget(const VisibleWidget& w, double time) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/frontend/scene_drawer.h"
 #include "app/gl/renderer.h"
@@ -50,6 +51,8 @@ class UiDrawer {
   std::unordered_map<std::string, eng::gl::TextureHandle> sprites_;
   std::unordered_map<const eng::Component*, WrapEntry> wraps_;
   std::string scratch_;
+  eng::ui::Layout layout_;
+  std::vector<const eng::ui::Selectable*> owners_;
 };
 
 }  // namespace app::frontend

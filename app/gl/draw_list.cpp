@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include <glm/matrix.hpp>
 
 namespace eng::gl {
+namespace {
+
+// A NaN depth (a broken transform) would break the sort's ordering: it sorts as farthest.
+float SortDepth(float z) { return std::isnan(z) ? std::numeric_limits<float>::lowest() : z; }
+
+}  // namespace
 
 void DrawList::Clear() {
   items_.clear();
@@ -43,17 +50,20 @@ void DrawList::Build(const glm::mat4& view) {
   for (uint32_t i = 0; i < items_.size(); ++i) {
     if (items_[i].data.color.a < 0.999f) {
       blended.push_back(i);
-      depth[i] = (view * items_[i].data.model[3]).z;  // more negative is farther
+      depth[i] = SortDepth((view * items_[i].data.model[3]).z);  // more negative is farther
     } else {
       opaque.push_back(i);
     }
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
+  // Ties go by queue order (the index), as a stable sort would keep them, without the
+  // scratch buffer std::stable_sort allocates every call.
+  std::sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
     const Item& x = items_[a];
     const Item& y = items_[b];
-    return x.texture != y.texture ? x.texture < y.texture : x.mesh < y.mesh;
+    if (x.texture != y.texture) return x.texture < y.texture;
+    return x.mesh != y.mesh ? x.mesh < y.mesh : a < b;
   });
-  std::stable_sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
+  std::sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) { return depth[a] != depth[b] ? depth[a] < depth[b] : a < b; });
   auto emit = [&](const std::vector<uint32_t>& order, bool isBlended) {
     for (uint32_t index : order) {
       const Item& item = items_[index];
@@ -74,16 +84,27 @@ void DrawList::Build(const glm::mat4& view) {
 
 void ExpandBillboards(std::span<const BillboardInput> billboards, const glm::mat4& view,
                       std::vector<BillboardVertex>& out) {
+  BillboardScratch scratch;
+  ExpandBillboards(billboards, view, out, scratch);
+}
+
+void ExpandBillboards(std::span<const BillboardInput> billboards, const glm::mat4& view,
+                      std::vector<BillboardVertex>& out, BillboardScratch& scratch) {
   const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
   const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
-  std::vector<uint32_t> order(billboards.size());
+  std::vector<uint32_t>& order = scratch.order;
+  order.resize(billboards.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::vector<float> depth(billboards.size());
+  std::vector<float>& depth = scratch.depth;
+  depth.resize(billboards.size());
   for (std::size_t i = 0; i < billboards.size(); ++i) {
-    depth[i] = (view * glm::vec4(billboards[i].position, 1.0f)).z;
+    depth[i] = SortDepth((view * glm::vec4(billboards[i].position, 1.0f)).z);
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return depth[a] < depth[b]; });
-  out.reserve(out.size() + billboards.size() * 6);
+  // Equal depths keep their order (by index), with no scratch allocated for a stable sort.
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return depth[a] != depth[b] ? depth[a] < depth[b] : a < b; });
+  // Doubling, so a particle count that creeps up does not reallocate every frame.
+  const std::size_t need = out.size() + billboards.size() * 6;
+  if (need > out.capacity()) out.reserve(std::max(need, out.capacity() * 2));
   for (uint32_t i : order) {
     const BillboardInput& b = billboards[i];
     if (!(b.size > 0.0f) || !std::isfinite(b.size)) continue;

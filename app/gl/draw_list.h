@@ -73,5 +73,12 @@ struct BillboardInput {
 };
 void ExpandBillboards(std::span<const BillboardInput> billboards, const glm::mat4& view,
                       std::vector<BillboardVertex>& out);
+// The same with the sorting scratch kept by the caller, so a steady frame allocates nothing.
+struct BillboardScratch {
+  std::vector<uint32_t> order;
+  std::vector<float> depth;
+};
+void ExpandBillboards(std::span<const BillboardInput> billboards, const glm::mat4& view,
+                      std::vector<BillboardVertex>& out, BillboardScratch& scratch);
 
 }  // namespace eng::gl

@@ -197,6 +197,7 @@ struct Renderer::Impl {
   DrawList drawList;
   std::vector<BillboardInput> alphaBillboards, additiveBillboards;
   std::vector<BillboardVertex> billboardVertices;  // reused each frame
+  BillboardScratch billboardScratch;
   TextLayout textScratch;                          // reused by DrawText
   UiBatcher uiBatcher;
   FrameStats stats, lastStats;
@@ -1077,7 +1078,7 @@ void Renderer::Impl::RenderBillboards(const std::vector<BillboardInput>& list, b
   if (list.empty()) return;
   std::vector<BillboardVertex>& vertices = billboardVertices;
   vertices.clear();
-  ExpandBillboards(list, params.view, vertices);
+  ExpandBillboards(list, params.view, vertices, billboardScratch);
   if (vertices.empty()) return;
   StreamUpload(billboardBuffer, billboardCapacity, vertices.data(), vertices.size() * sizeof(BillboardVertex));
   const glm::mat4 viewProjection = Projection() * params.view;

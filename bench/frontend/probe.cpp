@@ -2,7 +2,8 @@
 // (window or offscreen context, renderer, mixer, engine and the whole game).
 //
 //   frontend_probe frames --scene NAME[.snow] [--frames N] [--width W] [--height H] [--aa LIST]
-//     Loads the scene, lets it settle, then (gameplay scenes) holds the throttle with a
+//     Loads the scene, lets it settle (a timed level: its objective card closed, as a
+//     player does), then (gameplay scenes) holds the throttle with a
 //     little steer and times N frames per anti-aliasing mode in LIST (none, fxaa,
 //     msaa4; default "fxaa,none"): the engine frame, its rendering and glFinish, i.e.
 //     what a player waits for. Prints per mode
@@ -41,6 +42,7 @@
 #include "app/gl/renderer.h"
 #include "engine/core/engine.h"
 #include "game/foundation/pref_keys.h"
+#include "game/level/game_manager.h"
 #include "services/vehicle/driving_input.h"
 
 namespace {
@@ -92,7 +94,7 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
   // Anti-aliasing is set per mode below; the session's own rule would switch it on
   // at the first 3D frame.
   auto s = app::frontend::Session::Create(
-      opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0, .fxaa = false});
+      opt, {.offscreen = true, .width = width, .height = height, .msaaSamples = 0});
   if (!s) return 1;
   eng::Engine& engine = s->engine();
   // "LEVEL.snow": the level in the snow weather (its falling snow draws the most).
@@ -106,6 +108,21 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
   // The level shown and its start-up routines done; the splash changes scene after
   // four seconds, so it is timed from its first frames.
   for (int i = 0, settle = gameplay ? 90 : 10; i < settle; ++i) s->Frame(1.0 / 60.0);
+  // A timed level holds the tractor under its objective card (about 5 s in): closed
+  // as a player closes it, so the frames are of the level being driven. The open
+  // world has no card before a mission.
+  if (gameplay && SceneValueOf(level) != game::scene_value::kOpenWorld) {
+    auto card = [] {
+      const game::GameManager* gm = game::GameManager::Instance.get();
+      return gm && gm->OkBtn && gm->OkBtn->activeInHierarchy() ? game::GameManager::Instance.get() : nullptr;
+    };
+    for (int i = 0; i < 20 * 60 && !card(); ++i) s->Frame(1.0 / 60.0);
+    std::string error;
+    if (game::GameManager* gm = card(); !gm || !eng::CallOperation(gm, "ObjectiveClose", eng::Value(), &error)) {
+      std::fprintf(stderr, "frontend_probe: no objective card to close in %s %s\n", scene.c_str(), error.c_str());
+    }
+    for (int i = 0; i < 30; ++i) s->Frame(1.0 / 60.0);
+  }
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
   if (gameplay) {
     in.throttle = 1.f;
@@ -119,6 +136,9 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
     for (int i = 0; i < 5; ++i) s->Frame(1.0 / 60.0);  // targets made, shader variants compiled
     glFinish();
     std::vector<double> wall, cpu;
+    // Reserved: the probe's own records are not the game's allocations.
+    wall.reserve(static_cast<std::size_t>(frames));
+    cpu.reserve(static_cast<std::size_t>(frames));
     const long long before = gAllocations.load();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {

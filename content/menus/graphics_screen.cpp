@@ -39,6 +39,11 @@ eng::GameObject* Choice(eng::GameObject* row, const char* text, float x, float w
   ui::Button* b = ui::MakeButton(row, text, Placement::At({1.f, 0.5f}, {width, 84.f}, {x, 0.f}, {1.f, 0.5f}),
                                  ui::ButtonOptions(text, ButtonStyle::Secondary));
   b->onClick.Add(panel, op, std::move(arg));
+  // The text centres in what the tick leaves free, so a narrow choice keeps both readable.
+  eng::GameObject* label = b->gameObject()->Find("Label");
+  if (auto* rect = label ? label->GetComponent<ui::UIRect>() : nullptr) {
+    Placement::Anchored({0.f, 0.f}, {1.f, 1.f}, {8.f, 8.f}, {-52.f, -8.f}).ApplyTo(*rect);
+  }
   return Deco(b->gameObject(), "Tick", Placement::At({1.f, 0.5f}, {48.f, 48.f}, {-8.f, 0.f}, {1.f, 0.5f}), style::kTextLight,
               "tick_badge")
       ->gameObject();
@@ -50,8 +55,9 @@ void BuildGraphicsSettings(eng::GameObject* holder, eng::GameObject* body, float
   auto scope = holder->engine().Build();
   auto* panel = holder->AddComponent<game::GraphicsSettingsPanel>();
 
-  // Over the settings card exactly, so none of it shows round the edges.
-  ui::Panel p = ui::MakePanel(holder, "GraphicsScreen", "Graphics", Placement::Centered({900.f, 660.f}, {0.f, 20.f}));
+  // Over the settings card and its close button, and wider (four anti-aliasing
+  // choices in a row), so none of it shows round the edges.
+  ui::Panel p = ui::MakePanel(holder, "GraphicsScreen", "Graphics", Placement::Centered({1000.f, 684.f}, {0.f, 8.f}));
   eng::GameObject* open = Row(body, "Graphics", "Graphics", rowY, "gear");
   ui::Button* change = ui::MakeButton(open, "Change", Placement::At({1.f, 0.5f}, {250.f, 84.f}, {0.f, 0.f}, {1.f, 0.5f}),
                                       ui::ButtonOptions("Change", ButtonStyle::Secondary));
@@ -59,9 +65,10 @@ void BuildGraphicsSettings(eng::GameObject* holder, eng::GameObject* body, float
   panel->OpenRow = open;
 
   eng::GameObject* aa = Row(p.body, "AntiAliasing", "Anti-aliasing", 0.f, "grid");
-  panel->AaOff_Tick = Choice(aa, "Off", -360.f, 170.f, panel, "SetAntiAliasing", Value(0));
-  panel->Aa2_Tick = Choice(aa, "2x", -180.f, 170.f, panel, "SetAntiAliasing", Value(2));
-  panel->Aa4_Tick = Choice(aa, "4x", 0.f, 170.f, panel, "SetAntiAliasing", Value(4));
+  panel->AaOff_Tick = Choice(aa, "Off", -465.f, 145.f, panel, "SetAntiAliasing", Value(0));
+  panel->AaFxaa_Tick = Choice(aa, "FXAA", -310.f, 145.f, panel, "SetAntiAliasing", Value(eng::kFxaa));
+  panel->Aa2_Tick = Choice(aa, "2x", -155.f, 145.f, panel, "SetAntiAliasing", Value(2));
+  panel->Aa4_Tick = Choice(aa, "4x", 0.f, 145.f, panel, "SetAntiAliasing", Value(4));
 
   eng::GameObject* res = Row(p.body, "Resolution", "Resolution", 104.f, "grid");
   ui::Slider* slider = ui::MakeSlider(res, "ScaleSlider", Placement::At({1.f, 0.5f}, {380.f, 64.f}, {-130.f, 0.f}, {1.f, 0.5f}),

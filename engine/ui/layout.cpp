@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -70,26 +72,41 @@ float Canvas::ScaleFor(float width, float height) const {
 }
 
 void Layout::Compute(const Engine& engine, float width, float height) {
+  // Storage is kept between computes, so a layout recomputed every frame allocates
+  // only when the UI grows.
   nodes_.clear();
   index_.clear();
   width_ = width;
   height_ = height;
   if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
 
-  std::vector<Canvas*> roots;
+  std::vector<Canvas*>& roots = roots_;
+  roots.clear();
   engine.ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
     Canvas* c = go.GetComponent<Canvas>();
     if (c && c->enabled() && !HasCanvasAbove(go)) roots.push_back(c);
   });
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // By sortingOrder, equal ones keeping scene order (an insertion sort: a handful of
+  // canvases, and no scratch buffer as std::stable_sort takes).
+  for (std::size_t i = 1; i < roots.size(); ++i) {
+    Canvas* c = roots[i];
+    std::size_t j = i;
+    for (; j > 0 && roots[j - 1]->sortingOrder > c->sortingOrder; --j) roots[j] = roots[j - 1];
+    roots[j] = c;
+  }
 
   const Rect window{0.f, 0.f, width, height};
-  std::vector<Scroller> scrollers;
+  std::vector<Scroller>& scrollers = scrollers_;
+  scrollers.clear();
   for (Canvas* c : roots) {
     Visit(*c->gameObject(), -1, *c, c->ScaleFor(width, height), window, window, false, scrollers);
   }
+  // Looked up by object: sorted by address, then node, so the later node wins for an
+  // object laid out twice, as a map assigned in visiting order would.
+  std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.object != b.object ? std::less<const GameObject*>()(a.object, b.object) : a.index < b.index;
+  });
 }
 
 void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale, const Rect& parentRect,
@@ -124,7 +141,7 @@ void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale
 
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back(LayoutNode{&go, rect, clip, clipped, &canvas, scale, parent});
-  index_[&go] = index;
+  index_.push_back(IndexEntry{&go, index});
 
   Rect childClip = clip;
   bool childClipped = clipped;
@@ -371,8 +388,10 @@ const LayoutNode* Layout::Find(const GameObject* object) const {
 }
 
 int Layout::IndexOf(const GameObject* object) const {
-  auto it = index_.find(object);
-  return it == index_.end() ? -1 : it->second;
+  // The last of the entries for the object (see Compute).
+  auto it = std::upper_bound(index_.begin(), index_.end(), object,
+                             [](const GameObject* o, const IndexEntry& e) { return std::less<const GameObject*>()(o, e.object); });
+  return it == index_.begin() || std::prev(it)->object != object ? -1 : std::prev(it)->index;
 }
 
 std::optional<Rect> Layout::RectOf(const GameObject* object) const {

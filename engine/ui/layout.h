@@ -132,8 +132,15 @@ class Layout {
   void Visit(GameObject& go, int parent, const Canvas& canvas, float scale, const Rect& parentRect,
              const Rect& clip, bool clipped, std::vector<Scroller>& scrollers);
 
+  struct IndexEntry {
+    const GameObject* object;
+    int index;
+  };
   std::vector<LayoutNode> nodes_;
-  std::unordered_map<const GameObject*, int> index_;
+  std::vector<IndexEntry> index_;  // sorted by object after Compute
+  // Scratch kept between computes.
+  std::vector<Canvas*> roots_;
+  std::vector<Scroller> scrollers_;
   float width_ = 0.f;
   float height_ = 0.f;
 };

@@ -35,9 +35,14 @@ Color Tinted(Color c, const WidgetState& s) {
 }  // namespace
 
 void ForEachVisible(const Layout& layout, const VisibleFn& fn) {
+  std::vector<const Selectable*> owners;
+  ForEachVisible(layout, fn, owners);
+}
+
+void ForEachVisible(const Layout& layout, const VisibleFn& fn, std::vector<const Selectable*>& owners) {
   const auto& nodes = layout.nodes();
   // Nodes come parents first, so an owner is known before its children.
-  std::vector<const Selectable*> owners(nodes.size(), nullptr);
+  owners.assign(nodes.size(), nullptr);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const LayoutNode& n = nodes[i];
     const Selectable* own = SelectableOn(*n.object);

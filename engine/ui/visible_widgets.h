@@ -16,6 +16,7 @@
 // Fully transparent, empty or clipped-away widgets are not listed.
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/ui/layout.h"
@@ -67,6 +68,9 @@ struct VisibleWidget {
 using VisibleFn = std::function<void(const VisibleWidget&)>;
 
 void ForEachVisible(const Layout& layout, const VisibleFn& fn);
+// The same with the caller's scratch for the owners, so a frame that draws the UI
+// allocates nothing here.
+void ForEachVisible(const Layout& layout, const VisibleFn& fn, std::vector<const Selectable*>& owners);
 void ForEachVisible(const Engine& engine, float width, float height, const VisibleFn& fn);
 
 // Reference pixels between an input field's edge and its text.

@@ -17,6 +17,7 @@ void Show(const eng::Ref<eng::GameObject>& go, bool on) {
 void GraphicsSettingsPanel::Bind(eng::TypeBuilder<GraphicsSettingsPanel>& t) {
   t.field("OpenRow", &GraphicsSettingsPanel::OpenRow)
       .field("AaOff_Tick", &GraphicsSettingsPanel::AaOff_Tick)
+      .field("AaFxaa_Tick", &GraphicsSettingsPanel::AaFxaa_Tick)
       .field("Aa2_Tick", &GraphicsSettingsPanel::Aa2_Tick)
       .field("Aa4_Tick", &GraphicsSettingsPanel::Aa4_Tick)
       .field("VsyncOn_Tick", &GraphicsSettingsPanel::VsyncOn_Tick)
@@ -47,12 +48,13 @@ void GraphicsSettingsPanel::Refresh() {
   if (!g) return;
   const eng::GraphicsQuality& q = g->quality();
   // A level the renderer cannot draw is offered greyed out.
-  for (const auto& [tick, samples] : {std::pair{&AaOff_Tick, 0}, {&Aa2_Tick, 2}, {&Aa4_Tick, 4}}) {
+  for (const auto& [tick, samples] : {std::pair{&AaOff_Tick, 0}, {&AaFxaa_Tick, eng::kFxaa}, {&Aa2_Tick, 2}, {&Aa4_Tick, 4}}) {
     eng::GameObject* t = tick->get();
     eng::GameObject* button = t ? t->parent() : nullptr;
     if (auto* b = button ? button->GetComponent<eng::ui::Button>() : nullptr) b->interactable = g->Offers(samples);
   }
   Show(AaOff_Tick, q.antiAliasing == 0);
+  Show(AaFxaa_Tick, q.antiAliasing == eng::kFxaa);
   Show(Aa2_Tick, q.antiAliasing == 2);
   Show(Aa4_Tick, q.antiAliasing == 4);
   Show(VsyncOn_Tick, q.vsync);

@@ -8,8 +8,10 @@ namespace eng {
 
 GraphicsQuality Sanitised(GraphicsQuality q, std::string* problems) {
   std::string why;
-  const int aa = q.antiAliasing >= 4 ? 4 : q.antiAliasing >= 2 ? 2 : 0;
-  if (aa != q.antiAliasing) why += Cat("anti-aliasing ", q.antiAliasing, " is not 0, 2 or 4 (using ", aa, "); ");
+  const int aa = q.antiAliasing >= 4 ? 4 : q.antiAliasing >= 2 ? 2 : q.antiAliasing == kFxaa ? kFxaa : 0;
+  if (aa != q.antiAliasing) {
+    why += Cat("anti-aliasing ", q.antiAliasing, " is not 0, ", kFxaa, " (FXAA), 2 or 4 (using ", aa, "); ");
+  }
   q.antiAliasing = aa;
   const int scale = std::clamp(q.resolutionScale, kMinResolutionScale, kMaxResolutionScale);
   if (scale != q.resolutionScale) {
@@ -22,7 +24,10 @@ GraphicsQuality Sanitised(GraphicsQuality q, std::string* problems) {
   return q;
 }
 
-std::string AntiAliasingName(int samples) { return samples >= 2 ? Cat(samples, "x") : std::string("off"); }
+std::string AntiAliasingName(int samples) {
+  if (samples == kFxaa) return "FXAA";
+  return samples >= 2 ? Cat(samples, "x") : std::string("off");
+}
 
 bool GraphicsOptions::Offers(int samples) const {
   return std::find(offeredAntiAliasing.begin(), offeredAntiAliasing.end(), samples) != offeredAntiAliasing.end();

@@ -18,19 +18,22 @@
 namespace eng {
 
 struct GraphicsQuality {
-  int antiAliasing = 4;       // multisampling: 0 (off), 2 or 4 samples
+  int antiAliasing = 4;       // 0 (off), kFxaa, or multisampling with 2 or 4 samples
   int resolutionScale = 100;  // percent of the window's pixels the 3D view renders at
   bool vsync = true;
   friend bool operator==(const GraphicsQuality&, const GraphicsQuality&) = default;
 };
 
+// The smoothing post pass instead of multisampling: about half the cost of 4x on a
+// software renderer, which draws 2x as 4x.
+inline constexpr int kFxaa = 1;
 inline constexpr int kMinResolutionScale = 50;
 inline constexpr int kMaxResolutionScale = 100;
 
-// Anti-aliasing down to the nearest of 0, 2 and 4; the scale clamped to 50..100.
+// Anti-aliasing down to the nearest of 0, kFxaa, 2 and 4; the scale clamped to 50..100.
 // Each value it had to change is named in `problems` (when given).
 GraphicsQuality Sanitised(GraphicsQuality q, std::string* problems = nullptr);
-// "off", "2x", "4x".
+// "off", "FXAA", "2x", "4x".
 std::string AntiAliasingName(int samples);
 
 class GraphicsOptions : public EngineModule {
@@ -49,7 +52,7 @@ class GraphicsOptions : public EngineModule {
   std::function<void(const GraphicsQuality&)> onChange;
   // The anti-aliasing levels the renderer can really draw (a software renderer
   // may offer 4x alone, and round 2x up to it): a panel offers only these.
-  std::vector<int> offeredAntiAliasing{0, 2, 4};
+  std::vector<int> offeredAntiAliasing{0, kFxaa, 2, 4};
   bool Offers(int samples) const;
 
  private:

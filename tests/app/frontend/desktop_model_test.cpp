@@ -181,6 +181,11 @@ TEST(GraphicsChoice, StoredAndSanitised) {
   EXPECT_NE(problems.find("resolution scale 20%"), std::string::npos) << problems;
   EXPECT_EQ(eng::Sanitised({3, 100, true}).antiAliasing, 2) << "down to the nearest offered";
   EXPECT_EQ(eng::Sanitised({-1, 140, true}), (eng::GraphicsQuality{0, 100, true}));
+  SaveGraphics(store, {eng::kFxaa, 100, true});
+  EXPECT_EQ(LoadGraphics(store, &problems), (eng::GraphicsQuality{eng::kFxaa, 100, true})) << "FXAA is a level of its own";
+  EXPECT_TRUE(problems.empty()) << problems;
+  EXPECT_EQ(eng::AntiAliasingName(eng::kFxaa), "FXAA");
+  EXPECT_EQ(Describe({eng::kFxaa, 80, false}), "FXAA anti-aliasing, 80% resolution, vsync off");
   eng::log::SetStderrLevel(eng::LogLevel::Info);
 }
 
@@ -219,14 +224,23 @@ TEST(GraphicsTuner, KeepsTheBestLookThatFitsTheBudget) {
   EXPECT_EQ(fast.chosen(), (eng::GraphicsQuality{4, 100, true}));
   EXPECT_EQ(fast.report(), "4x at 100%: 8 ms");
 
-  // 4x and 2x too slow, no anti-aliasing fits.
+  // 4x, 2x and FXAA too slow, no anti-aliasing fits.
   GraphicsTuner slow(false);
   FeedStep(slow, 30.0);
   FeedStep(slow, 15.0);
+  FeedStep(slow, 13.0);
   FeedStep(slow, 9.0);
   EXPECT_TRUE(slow.done());
   EXPECT_EQ(slow.chosen(), (eng::GraphicsQuality{0, 100, false}));
-  EXPECT_EQ(slow.report(), "4x at 100%: 30 ms; 2x at 100%: 15 ms; off at 100%: 9 ms");
+  EXPECT_EQ(slow.report(), "4x at 100%: 30 ms; 2x at 100%: 15 ms; FXAA at 100%: 13 ms; off at 100%: 9 ms");
+
+  // The smoothing pass fits where multisampling does not.
+  GraphicsTuner smooth(true);
+  FeedStep(smooth, 30.0);
+  FeedStep(smooth, 15.0);
+  FeedStep(smooth, 11.0);
+  EXPECT_TRUE(smooth.done());
+  EXPECT_EQ(smooth.chosen(), (eng::GraphicsQuality{eng::kFxaa, 100, true}));
 }
 
 TEST(GraphicsTuner, TriesOnlyWhatTheRendererOffers) {
@@ -255,7 +269,7 @@ TEST(GraphicsTuner, SettleFramesAndOutliersDoNotDecide) {
 TEST(GraphicsTuner, WithNothingInBudgetTheQuickestLookWins) {
   struct Case {
     const char* what;
-    std::vector<double> medians;  // 4x, 2x, off at 100%, 85%, 70%, 50%
+    std::vector<double> medians;  // 4x, 2x, off at 100%, 85%, 70%, 50% (a renderer without FXAA)
     eng::GraphicsQuality chosen;
   };
   const std::vector<Case> cases = {
@@ -266,7 +280,7 @@ TEST(GraphicsTuner, WithNothingInBudgetTheQuickestLookWins) {
       {"a better look about as quick", {60, 50, 22, 30, 24, 21}, {0, 100, true}},
   };
   for (const Case& c : cases) {
-    GraphicsTuner t(true);
+    GraphicsTuner t(true, {0, 2, 4});
     for (double ms : c.medians) {
       ASSERT_FALSE(t.done()) << c.what;
       FeedStep(t, ms);

@@ -286,6 +286,77 @@ TEST_F(ForestFrontEnd, WorldPlusXOfTheCameraIsOnTheRight) {
   EXPECT_EQ(left, 0);
 }
 
+// What the fog hides wholly is not drawn; what glows shows through any fog and is.
+// The fog is thickened to 65 m (2.6 fog lengths at 0.04 a metre) for the test.
+TEST_F(ForestFrontEnd, WhatTheFogHidesIsLeftOut) {
+  LoadForest();
+  const eng::MaterialPtr sky = eng::RenderSettings::skybox();
+  ASSERT_NE(sky, nullptr);
+  const float density = sky->GetFloat(eng::kSkyFogDensity, eng::kDefaultFogDensity);
+  sky->floats[eng::kSkyFogDensity] = 0.04f;
+  eng::RenderSettings::UpdateEnvironment();
+  const eng::Transform& cam = Camera();
+  const eng::MeshPtr box = eng::MakeMesh("fog_marker", eng::meshgen::Box(glm::vec3(1.f)));
+  // Level ahead at the camera's height (its view looks down a little).
+  const eng::Vec3 ahead = glm::normalize(eng::Vec3(cam.forward().x, 0.f, cam.forward().z));
+  const eng::Vec3 side = glm::normalize(eng::Vec3(cam.right().x, 0.f, cam.right().z));
+  auto marker = [&](const char* name, float distance, float right, float emissive) {
+    eng::GameObject* go = engine().CreateObject(name);
+    go->transform().SetPosition(cam.position() + ahead * distance + side * right);
+    auto* r = go->AddComponent<eng::MeshRenderer>();
+    r->mesh = box;
+    r->sharedMaterial = eng::MakeMaterial(name, eng::Color(1.f, 0.f, 1.f, 1.f));
+    r->sharedMaterial->emissive = emissive;
+    return go;
+  };
+  Grab();
+  const int foggedBefore = session_->sceneDrawer().foggedLastFrame();
+  const int drawnBefore = session_->sceneDrawer().drawnLastFrame();
+  eng::GameObject* near = marker("NearMarker", 30.f, 0.f, 0.f);
+  eng::GameObject* far = marker("FarMarker", 90.f, -8.f, 0.f);
+  eng::GameObject* glowing = marker("GlowingMarker", 90.f, 8.f, 1.f);
+  Grab();
+  EXPECT_EQ(session_->sceneDrawer().foggedLastFrame(), foggedBefore + 1) << "the far plain box";
+  EXPECT_EQ(session_->sceneDrawer().drawnLastFrame(), drawnBefore + 2) << "the near box and the glowing one";
+  int pink = 0;
+  for (int y = 0; y < h_; y += 2) {
+    for (int x = 0; x < w_; x += 2) pink += Near(At(x, y), 230, 60, 230, 60);
+  }
+  EXPECT_GT(pink, 0) << "the glowing box shows through the fog";
+  for (eng::GameObject* go : {near, far, glowing}) engine().Destroy(go);
+  sky->floats[eng::kSkyFogDensity] = density;
+  eng::RenderSettings::UpdateEnvironment();
+  Frames(1);
+}
+
+// A detailed mesh far off is drawn with a coarser copy (its snapping grid within a
+// pixel there); the same mesh near by, and a simple one far off, in full.
+TEST_F(ForestFrontEnd, FarDetailedMeshesDrawCoarser) {
+  LoadForest();
+  const eng::Transform& cam = Camera();
+  const eng::Vec3 ahead = glm::normalize(eng::Vec3(cam.forward().x, 0.f, cam.forward().z));
+  const eng::MeshPtr ball = eng::MakeMesh("lod_ball", eng::meshgen::Sphere(2.f, 16, 32));
+  const eng::MeshPtr box = eng::MakeMesh("lod_box", eng::meshgen::Box(glm::vec3(4.f)));
+  auto place = [&](const char* name, const eng::MeshPtr& mesh, float distance) {
+    eng::GameObject* go = engine().CreateObject(name);
+    go->transform().SetPosition(cam.position() + ahead * distance);
+    auto* r = go->AddComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->sharedMaterial = eng::MakeMaterial(name, eng::Color(0.9f, 0.2f, 0.2f, 1.f));
+    return go;
+  };
+  Grab();
+  const int before = session_->sceneDrawer().lodDrawnLastFrame();
+  std::vector<eng::GameObject*> made{place("FarBall", ball, 400.f), place("FarBox", box, 400.f)};
+  Grab();
+  EXPECT_EQ(session_->sceneDrawer().lodDrawnLastFrame(), before + 1) << "the far ball";
+  made.push_back(place("NearBall", ball, 12.f));
+  Grab();
+  EXPECT_EQ(session_->sceneDrawer().lodDrawnLastFrame(), before + 1) << "not the near one";
+  for (eng::GameObject* go : made) engine().Destroy(go);
+  Frames(1);
+}
+
 TEST_F(ForestFrontEnd, PausePanelIsDrawnOverTheWorld) {
   LoadForest();
   Grab();

@@ -45,6 +45,28 @@ TEST(DrawList, BlendedItemsComeLastFarthestFirst) {
   EXPECT_EQ(inst[3].model[3].z, -2.0f);
 }
 
+// Equal sort keys keep the order the items were queued in: copies of one mesh stay in
+// queue order within their batch, and blended items at one depth blend in queue order.
+// A broken (NaN) position sorts as farthest rather than upsetting the sort.
+TEST(DrawList, TiesKeepQueueOrderAndNanSortsFarthest) {
+  DrawList list;
+  const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  for (int i = 0; i < 40; ++i) AddItem(list, 1 + i % 2, 0, At(static_cast<float>(i), 0, -3));
+  for (int i = 0; i < 40; ++i) AddItem(list, 1, 0, At(static_cast<float>(i), 0, -4), 0.5f);
+  const float nan = std::nanf("");
+  AddItem(list, 1, 0, At(nan, nan, nan), 0.5f);
+  list.Build(view);
+  ASSERT_EQ(list.Batches().size(), 3u);
+  const auto inst = list.Instances();
+  ASSERT_EQ(inst.size(), 81u);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(inst[static_cast<std::size_t>(i)].model[3].x, static_cast<float>(2 * i));
+    EXPECT_EQ(inst[static_cast<std::size_t>(20 + i)].model[3].x, static_cast<float>(2 * i + 1));
+  }
+  EXPECT_TRUE(std::isnan(inst[40].model[3].x)) << "the broken item is drawn first of the blended ones";
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(inst[static_cast<std::size_t>(41 + i)].model[3].x, static_cast<float>(i));
+}
+
 TEST(DrawList, NormalsFollowNonUniformScale) {
   DrawList list;
   list.Add(1, 0, glm::scale(glm::mat4(1.0f), {4, 1, 1}), {1, 1, 1, 1}, 0.5f, {0.25f, 0.5f}, {2, 3});
@@ -76,6 +98,32 @@ TEST(Billboards, FaceTheCameraAndSortFarToNear) {
     EXPECT_NEAR(out[static_cast<std::size_t>(i)].position.x, 3.0f, 1e-5f);
     EXPECT_NEAR(std::abs(out[static_cast<std::size_t>(i)].position.y), 1.0f, 1e-5f);
   }
+}
+
+// With the caller's scratch, kept from frame to frame: the same quads as without,
+// equal depths in input order, a NaN position first, and a shorter second list leaves
+// nothing of the first behind.
+TEST(Billboards, ScratchReusedAcrossFramesGivesTheSameQuads) {
+  const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+  const float nan = std::nanf("");
+  const BillboardInput many[] = {{{4, 0, 0}, 1.0f, {1, 0, 0, 1}},
+                                 {{4, 1, 0}, 1.0f, {0, 1, 0, 1}},
+                                 {{nan, 0, 0}, 1.0f, {0, 0, 1, 1}},
+                                 {{4, 2, 0}, 1.0f, {1, 1, 0, 1}}};
+  std::vector<BillboardVertex> plain, reused;
+  BillboardScratch scratch;
+  ExpandBillboards(many, view, plain);
+  ExpandBillboards(many, view, reused, scratch);
+  ASSERT_EQ(reused.size(), 24u);
+  for (std::size_t i = 0; i < reused.size(); ++i) EXPECT_EQ(reused[i].color, plain[i].color) << i;
+  EXPECT_EQ(reused[0].color, glm::vec4(0, 0, 1, 1));
+  EXPECT_EQ(reused[6].color, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(reused[12].color, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(reused[18].color, glm::vec4(1, 1, 0, 1));
+  reused.clear();
+  ExpandBillboards(std::span<const BillboardInput>(many).first(1), view, reused, scratch);
+  ASSERT_EQ(reused.size(), 6u);
+  EXPECT_EQ(reused[0].color, glm::vec4(1, 0, 0, 1));
 }
 
 }  // namespace

@@ -202,5 +202,29 @@ TEST_F(LayoutTest, DrawOrder) {
   EXPECT_THAT(Order(), ElementsAre("Back", "K", "Canvas", "B", "A", "A1", "A2", "Same", "Top", "T"));
 }
 
+// One Layout computed again as the UI changes (the front end keeps one and computes
+// it every frame): what left the UI is not found any more, what came is, each at its
+// place in the new draw order.
+TEST_F(LayoutTest, RecomputedLayoutForgetsWhatLeft) {
+  GameObject* a = MakeRect(canvas, "A", Placement::Centered({100, 100}));
+  GameObject* b = MakeRect(canvas, "B", Placement::Fill());
+  Layout layout(engine, 1280, 720);
+  ASSERT_NE(layout.Find(a), nullptr);
+  ASSERT_NE(layout.Find(b), nullptr);
+  a->SetActive(false);
+  GameObject* c = MakeRect(canvas, "C", Placement::Centered({50, 50}));
+  layout.Compute(engine, 2560, 1440);
+  EXPECT_EQ(layout.Find(a), nullptr);
+  EXPECT_EQ(layout.IndexOf(a), -1);
+  ASSERT_NE(layout.Find(c), nullptr);
+  ExpectRect(*layout.RectOf(c), {1230, 670, 100, 100});
+  for (std::size_t i = 0; i < layout.nodes().size(); ++i) {
+    EXPECT_EQ(layout.IndexOf(layout.nodes()[i].object), static_cast<int>(i)) << layout.nodes()[i].object->name();
+  }
+  layout.Compute(engine, 0, 720);
+  EXPECT_EQ(layout.Find(b), nullptr) << "an empty window lays out nothing, and finds nothing from before";
+  EXPECT_EQ(layout.IndexOf(nullptr), -1);
+}
+
 }  // namespace
 }  // namespace eng::ui::testing
