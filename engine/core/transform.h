@@ -57,6 +57,8 @@ class Transform {
   // Changes to this transform or any parent raise this stamp, so a body can
   // tell that game code moved its object between physics steps.
   uint64_t changeCount() const;
+  // The stamp of this transform's own last change (its parents not counted).
+  uint64_t ownChangeStamp() const { return changes_; }
   void MarkChanged();
 
  private:
@@ -66,6 +68,14 @@ class Transform {
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   uint64_t changes_ = 0;
+  // The world matrix and rotation as last computed, good while changeCount()
+  // (the newest change in the parent chain) is the stamp they were made at:
+  // the same products of the same values, so the same bits, without
+  // multiplying up the hierarchy on every call.
+  mutable Mat4 worldMatrix_{1.f};
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable uint64_t worldMatrixAt_ = ~uint64_t{0};
+  mutable uint64_t worldRotationAt_ = ~uint64_t{0};
 };
 
 }  // namespace eng
