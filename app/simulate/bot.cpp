@@ -90,7 +90,6 @@ class Bot {
   void Hidden(Slot slot);
   void Frame();
   void Step();
-  void ApplyRemote();
   // Presses a reachable button bound to `op` (as a tap would); without one, runs
   // the operation on the scene's controller.
   bool Press(const char* op, std::optional<int> arg = std::nullopt);
@@ -123,8 +122,6 @@ class Bot {
   double length_ = 0;   // the session's wall seconds
   double wall_ = 0;     // wall seconds so far (engine time + away)
   double away_ = 0;
-  bool remoteApplied_ = false;
-  double remoteAt_ = -1;
   bool giveUp_ = false;
   double giveUpAt_ = 0;  // metres along the path
   std::string scene_;
@@ -257,21 +254,6 @@ void Bot::Hidden(Slot slot) {
     lastOwnClose_ = Now();
     ownCloseReturn_ = true;  // the focus gain that follows is the advert's, not the player's
   }
-}
-
-void Bot::ApplyRemote() {
-  // What the remote configuration writes into the interval settings once its
-  // values are active (about half a second into the splash).
-  game::TimerChecker* t = game::TimerChecker::Instance.get();
-  if (!t || remoteApplied_) return;
-  if (remoteAt_ < 0) remoteAt_ = Now() + 0.65;
-  if (Now() < remoteAt_) return;
-  remoteApplied_ = true;
-  const RemoteValues& v = spec_.remote;
-  if (v.minInterval) t->AdsTimer = RemoteSeconds(*v.minInterval);
-  if (v.forcedInterval) t->GamePlayAdInterval = RemoteSeconds(*v.forcedInterval);
-  if (v.hideAds) t->CanHideAllAds = *v.hideAds;
-  if (v.hideMenuAds) t->CanHideMenuAds = *v.hideMenuAds;
 }
 
 bool Bot::Tap(eng::ui::Button& b) {
@@ -449,7 +431,6 @@ void Bot::Frame() {
   ++r_.frames;
   wall_ += dt;
   if (ownCloseReturn_ && Now() - lastOwnClose_ > kOwnAdvertReturn) ownCloseReturn_ = false;
-  ApplyRemote();
   CountResults();
   if (game::LevelManager* lm = game::LevelManager::Instance.get()) {
     if (lm->isTimerRunning && !timerWasRunning_) lastLevelStart_ = Now();

@@ -34,14 +34,24 @@ TEST(SimProfile, RangesReadBadValuesRefused) {
   EXPECT_THAT(problems[0], HasSubstr("not a JSON object"));
 }
 
-TEST(SimProfile, RemoteNumbersAsIntervalsTakeThem) {
+TEST(SimProfile, RemoteNumbersReachIntervalsThroughTheGame) {
+  // The session's values are served by the remote configuration's server; the
+  // game fetches them in the splash and takes them as its interval settings.
   struct Case {
     double in;
     float out;
   };
-  for (const Case& c : {Case{45.9, 45.f}, Case{-2.5, -2.f}, Case{0.0, 0.f}, Case{std::nan(""), 0.f},
-                        Case{1e300, 2147483647.f}, Case{-1e300, -2147483648.f}}) {
-    EXPECT_EQ(RemoteSeconds(c.in), c.out) << c.in;
+  for (const Case& c : {Case{45.9, 45.f}, Case{-2.5, -2.f}, Case{0.0, 0.f}, Case{1e300, 2147483647.f}}) {
+    SessionSpec s;
+    s.seed = 5;
+    s.profile.sessionMinutes = {0.05, 0.05};
+    s.remote.minInterval = c.in;
+    s.remote.forcedInterval = 61.0;
+    s.sdk = svc::ads::SdkSettings::SimulatedDefaults();
+    const SessionResult r = RunSession(s);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.minInterval, c.out) << c.in;
+    EXPECT_EQ(r.forcedInterval, 61.f) << c.in;
   }
 }
 
