@@ -101,6 +101,8 @@ class Bot {
   void ChooseMode();
   void MenuStep();
   void CountResults();
+  // Counts the game's wins logged since the last look.
+  void HearWins();
   void StartDriving();
   void LeaveApp();
   void Enter(Stage stage, double waitSeconds = 0) {
@@ -137,6 +139,7 @@ class Bot {
   int level_ = 0;
   int unlockTries_ = 0;
   bool completeShown_ = false, failShown_ = false;
+  std::size_t eventsHeard_ = 0;
 };
 
 void Bot::SetUp() {
@@ -375,13 +378,21 @@ void Bot::MenuStep() {
   }
 }
 
+void Bot::HearWins() {
+  const std::vector<svc::AnalyticsEvent>& events = svc::Analytics::Events();
+  if (eventsHeard_ > events.size()) eventsHeard_ = 0;  // the events were cleared
+  for (; eventsHeard_ < events.size(); ++eventsHeard_) {
+    if (events[eventsHeard_].name == "LevelWin") ++r_.bot.wins;
+  }
+}
+
 void Bot::CountResults() {
   // Results as the panels show them, whatever the bot was doing (a level can
   // run out of time under the 10 s of a restart's loading screen).
   game::GameManager* gm = game::GameManager::Instance.get();
   const bool complete = gm && gm->LevelComplete && gm->LevelComplete->activeInHierarchy();
   const bool fail = gm && gm->LevelFail && gm->LevelFail->activeInHierarchy();
-  if (complete && !completeShown_) ++r_.bot.wins;
+  if (complete && !completeShown_) ++r_.bot.winPanels;
   if (fail && !failShown_) {
     // The countdown ran out ("LevelFailed"), or the red tractor finished first.
     game::LevelManager* lm = game::LevelManager::Instance.get();
@@ -432,6 +443,7 @@ void Bot::Frame() {
   wall_ += dt;
   if (ownCloseReturn_ && Now() - lastOwnClose_ > kOwnAdvertReturn) ownCloseReturn_ = false;
   CountResults();
+  HearWins();
   if (game::LevelManager* lm = game::LevelManager::Instance.get()) {
     if (lm->isTimerRunning && !timerWasRunning_) lastLevelStart_ = Now();
     timerWasRunning_ = lm->isTimerRunning;
@@ -673,7 +685,7 @@ std::string EncodeResult(const SessionResult& r) {
   j["minIntervalBy"] = b.minIntervalBy;
   const BotCounts& c = r.bot;
   j["bot"] = {c.levels, c.wins, c.fails, c.pauses, c.restarts, c.homes, c.nexts, c.skips, c.leaves, c.skipVideosWatched,
-              c.racesLost, c.coveredTaps, c.noVideoPanels};
+              c.racesLost, c.coveredTaps, c.noVideoPanels, c.winPanels};
   const GameCounts& g = r.game;
   j["game"] = {g.levelWin, g.levelFailed, g.pause, g.restart, g.home, g.next, g.impressionsReported, g.adImpressionEvents};
   j["intervals"] = {r.minInterval, r.forcedInterval};
@@ -705,7 +717,7 @@ bool DecodeResult(const std::string& line, SessionResult& r) {
     const json& c = j.at("bot");
     BotCounts& bc = r.bot;
     int* bf[] = {&bc.levels, &bc.wins, &bc.fails, &bc.pauses, &bc.restarts, &bc.homes, &bc.nexts, &bc.skips, &bc.leaves,
-                 &bc.skipVideosWatched, &bc.racesLost, &bc.coveredTaps, &bc.noVideoPanels};
+                 &bc.skipVideosWatched, &bc.racesLost, &bc.coveredTaps, &bc.noVideoPanels, &bc.winPanels};
     for (std::size_t i = 0; i < std::size(bf); ++i) *bf[i] = c.at(i).get<int>();
     const json& g = j.at("game");
     GameCounts& gc = r.game;

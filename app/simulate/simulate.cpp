@@ -156,7 +156,7 @@ void WriteSessions(std::ofstream& csv, std::ofstream& imps, std::ofstream& gaps,
     const GameCounts& g = r.game;
     csv << config << "," << r.index << "," << r.seed << "," << Csv(r.seconds / 60.0) << "," << Csv(r.awaySeconds / 60.0) << ","
         << b.levels << "," << b.wins << "," << b.fails << "," << b.racesLost << "," << b.pauses << "," << b.restarts << "," << b.homes << ","
-        << b.nexts << "," << b.skips << "," << b.leaves << "," << b.noVideoPanels << "," << b.coveredTaps;
+        << b.nexts << "," << b.skips << "," << b.leaves << "," << b.noVideoPanels << "," << b.coveredTaps << "," << b.winPanels;
     for (int s = 0; s < kSlotCount; ++s) csv << "," << slots[s];
     csv << "," << r.rewards << "," << Csv(revenue) << "," << r.breaches.minInterval << "," << r.breaches.nearLevelStart << ","
         << r.breaches.appOpenAfterOwn << "," << g.levelWin << "," << g.levelFailed << "," << g.pause << "," << g.restart << ","
@@ -403,12 +403,14 @@ std::string SummaryJson(const std::vector<SessionResult>& all, const RemoteValue
     t.levels += b.levels, t.wins += b.wins, t.fails += b.fails, t.pauses += b.pauses, t.restarts += b.restarts;
     t.homes += b.homes, t.nexts += b.nexts, t.skips += b.skips, t.leaves += b.leaves, t.skipVideosWatched += b.skipVideosWatched;
     t.racesLost += b.racesLost, t.coveredTaps += b.coveredTaps, t.noVideoPanels += b.noVideoPanels;
+    t.winPanels += b.winPanels;
     const GameCounts& c = r.game;
     a.levelWin += c.levelWin, a.levelFailed += c.levelFailed, a.pause += c.pause, a.restart += c.restart;
     a.home += c.home, a.next += c.next, a.impressionsReported += c.impressionsReported, a.adImpressionEvents += c.adImpressionEvents;
   }
   play["levelsStarted"] = t.levels;
   play["wins"] = t.wins;
+  play["winPanelsSeen"] = t.winPanels;
   play["fails"] = t.fails;
   play["racesLost"] = t.racesLost;
   play["pauses"] = t.pauses;
@@ -489,7 +491,7 @@ int SimulateMain(const std::vector<std::string>& args) {
   const std::filesystem::path dir = o.out;
   std::ofstream csv(dir / "sessions.csv"), imps(dir / "impressions.csv"), gaps(dir / "gaps.csv");
   csv << "config,session,seed,minutes,away_minutes,levels,wins,fails,races_lost,pauses,restarts,homes,nexts,skips,leaves,"
-         "no_video_panels,covered_taps";
+         "no_video_panels,covered_taps,win_panels";
   for (int s = 0; s < kSlotCount; ++s) csv << "," << SlotKey(static_cast<Slot>(s));
   csv << ",rewards,revenue_usd,breach_min_interval,breach_level_start,breach_app_open_after_own,ev_LevelWin,"
          "ev_LevelFailed,ev_Pause,ev_Restart_Game,ev_Home,ev_Next,ad_service_reports,ev_ad_impression,AdsTimer,"

@@ -104,6 +104,7 @@ TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
     const BotCounts& b = r.bot;
     const GameCounts& g = r.game;
     EXPECT_EQ(g.levelWin, b.wins);
+    EXPECT_LE(b.winPanels, b.wins) << "a panel shows a win, a second entry into the goal wins again";
     EXPECT_EQ(g.levelFailed, b.fails);
     EXPECT_EQ(g.pause, b.pauses);
     EXPECT_EQ(g.home, b.homes);
@@ -118,11 +119,13 @@ TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
     EXPECT_EQ(r.minInterval, 20.f) << "the remote interval reached the interval settings";
     // Every button the bot wanted took a tap at its middle: nothing lay over it.
     EXPECT_EQ(b.coveredTaps, 0);
+    all.winPanels += b.winPanels;
     all.wins += b.wins, all.fails += b.fails, all.pauses += b.pauses, all.leaves += b.leaves, all.homes += b.homes;
     impressions += static_cast<int>(r.impressions.size());
   }
   // The run met what it is meant to measure.
   EXPECT_GT(all.wins, 0);
+  EXPECT_GT(all.winPanels, 0);
   EXPECT_GT(all.fails, 0);
   EXPECT_GT(all.pauses, 0);
   EXPECT_GT(all.leaves, 0);
