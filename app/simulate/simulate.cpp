@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <numeric>
 
 #include <nlohmann/json.hpp>
@@ -242,6 +245,12 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
     std::string buffer;
   };
   std::vector<Worker> workers(static_cast<std::size_t>(jobs));
+  // The next session to run, shared by the workers: each takes one when it is
+  // free, so a slow session (or a core busy with something else) holds up only
+  // its own worker, and the last sessions end together.
+  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  static_assert(std::atomic<int>::is_always_lock_free);
+  std::atomic<int>* next = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(0);
   std::fflush(nullptr);
   for (int k = 0; k < jobs; ++k) {
     int fds[2];
@@ -251,7 +260,8 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
       close(fds[0]);
       // A worker: its sessions one after another, each result a line on the pipe.
       eng::log::SetStderrLevel(eng::LogLevel::Off);
-      for (int i = k; i < n; i += jobs) {
+      // Without the shared counter, every jobs-th session from its own.
+      for (int i = next ? next->fetch_add(1) : k; i < n; i = next ? next->fetch_add(1) : i + jobs) {
         std::string line = EncodeResult(RunSession(specs[static_cast<std::size_t>(i)])) + "\n";
         const char* p = line.data();
         std::size_t left = line.size();
@@ -309,6 +319,7 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
   for (const Worker& w : workers) {
     if (w.pid > 0) waitpid(w.pid, nullptr, 0);
   }
+  if (next) munmap(shared, sizeof(std::atomic<int>));
   for (int i = 0; i < n; ++i) {
     if (!have[static_cast<std::size_t>(i)]) {
       results[static_cast<std::size_t>(i)].index = i;
