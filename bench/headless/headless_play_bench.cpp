@@ -5,16 +5,19 @@
 //   0 heap allocations per steady frame in every scene (allocating_frames: only
 //   frames where something happens once, a sound first played, a call queued)
 // The tractor drives forward and back along the level's road once its objective card
-// is closed; mean_speed and moving_frames show that it did.
+// is closed; mean_speed and moving_frames show that it did. The open world is played
+// twice: on foot (the farmer walks with the same inputs) and, as
+// "OpenWorldFarmingForest.driving", after the farmer has climbed into the tractor.
 // Prints BENCH lines:  BENCH name value unit
 //
-//   headless_play_bench [--seconds S] [--rounds N]
+//   headless_play_bench [--seconds S] [--rounds N] [--only SCENE,...] [--trace-allocations]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -32,6 +35,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_event.h"
+#include "engine/ui/widgets.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"
 #include "services/vehicle/car_controller.h"
@@ -42,9 +46,24 @@ namespace {
 // not a cost of the frame.
 std::atomic<long long> gAllocations{0};
 thread_local bool tGameThread = false;
+// --trace-allocations: each allocation of a timed frame prints its call stack
+// (raw addresses; `addr2line -Cfpe headless_play_bench` names them).
+bool gTrace = false;
+bool gTiming = false;
+thread_local bool tTracing = false;
 }  // namespace
 void* operator new(std::size_t n) {
-  if (tGameThread) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (tGameThread) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace && gTiming && !tTracing) {
+      tTracing = true;
+      void* frames[24];
+      const int depth = backtrace(frames, 24);
+      std::fprintf(stderr, "ALLOC %zu bytes\n", n);
+      backtrace_symbols_fd(frames, depth, 2);
+      tTracing = false;
+    }
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -64,6 +83,8 @@ void Bench(const std::string& name, double value, const char* unit) {
 struct Scene {
   const char* name;
   int sceneValue;
+  const char* label = nullptr;  // the BENCH name, when not the scene's
+  bool boardTractor = false;    // the open world: walk to the parked tractor and climb in
 };
 
 struct Run {
@@ -99,8 +120,7 @@ Run Play(const Scene& scene, double seconds) {
   // A timed level's vehicle is held until its objective card is closed, and the card
   // comes up only once the level's opening is over (about 5 s in): closing it
   // before then closes nothing. The bench waits for its OK button, as a player does.
-  // (The open world starts on foot, with no card: there the farmer walks with the
-  // same inputs.)
+  // (The open world starts on foot, with no card.)
   int waited = 0;
   for (const int most = 20 * 60; waited < most; ++waited) {
     const game::GameManager* gm = game::GameManager::Instance.get();
@@ -118,6 +138,23 @@ Run Play(const Scene& scene, double seconds) {
   }
   for (int i = 0; i < 90; ++i) engine->Frame(kFrame);  // the card gone, the hold released
   svc::DriveAxes& in = svc::DrivingInput::Of(svc::InputSource::Script);
+  if (scene.boardTractor) {
+    // The farmer starts a few steps from the parked tractor: walk up to it, stop,
+    // and take the door it offers (as tests/scenarios/open_world/exit_vehicle.fhs).
+    in.throttle = 1.f;
+    for (int i = 0; i < 192; ++i) engine->Frame(kFrame);
+    in = svc::DriveAxes{};
+    for (int i = 0; i < 12; ++i) engine->Frame(kFrame);
+    game::GameManager* gm = game::GameManager::Instance.get();
+    eng::GameObject* door = gm ? gm->Enter_Door.get() : nullptr;
+    eng::ui::Button* button = door && door->activeInHierarchy() ? door->GetComponent<eng::ui::Button>() : nullptr;
+    if (button) {
+      button->Press();
+    } else {
+      std::printf("NOTE %s: the tractor's door was not offered\n", scene.name);
+    }
+    for (int i = 0; i < 30; ++i) engine->Frame(kFrame);
+  }
   // Forward and back along the level's road, a few seconds each way: held full
   // throttle one way, a timed level's tractor reaches the goal or a fence within a
   // few seconds and the rest would time a standing level.
@@ -138,6 +175,7 @@ Run Play(const Scene& scene, double seconds) {
   const auto t0 = Clock::now();
   // Under callgrind (--instr-atstart=no) only the measured frames are counted.
   CALLGRIND_START_INSTRUMENTATION;
+  gTiming = true;
   for (int i = 0; i < frames; ++i, ++frame) {
     drive(frame);
     const long long before = gAllocations.load(std::memory_order_relaxed);
@@ -148,6 +186,7 @@ Run Play(const Scene& scene, double seconds) {
       if (std::abs(car->speed) > 5.f) ++moving;
     }
   }
+  gTiming = false;
   CALLGRIND_STOP_INSTRUMENTATION;
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
   out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
@@ -166,22 +205,32 @@ int main(int argc, char** argv) {
   tGameThread = true;
   double seconds = 20;
   int rounds = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a == "--seconds") seconds = std::atof(argv[i + 1]);
-    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (a == "--trace-allocations") {
+      gTrace = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    if (a == "--seconds") seconds = std::atof(argv[++i]);
+    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--only") only = argv[++i];
   }
   const Scene scenes[] = {{"FarmingForest", game::scene_value::kFarmingForest},
                           {"OpenWorldFarmingForest", game::scene_value::kOpenWorld},
+                          {"OpenWorldFarmingForest", game::scene_value::kOpenWorld, "OpenWorldFarmingForest.driving", true},
                           {"DesertOpenWorldFarmingForest", game::scene_value::kDesert}};
   for (const Scene& scene : scenes) {
+    const std::string label = scene.label ? scene.label : scene.name;
+    if (!only.empty() && ("," + only + ",").find("," + label + ",") == std::string::npos) continue;
     std::vector<Run> runs;
     for (int r = 0; r < rounds; ++r) runs.push_back(Play(scene, seconds));
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.usPerFrame < b.usPerFrame; });
     const Run& median = runs[runs.size() / 2];
     long long worstAllocations = 0;
     for (const Run& r : runs) worstAllocations = std::max(worstAllocations, static_cast<long long>(r.allocationsPerFrame * 1000));
-    const std::string base = std::string("headless.") + scene.name;
+    const std::string base = std::string("headless.") + (scene.label ? scene.label : scene.name);
     Bench(base + ".us_per_frame", median.usPerFrame, "us");
     Bench(base + ".times_real_time", 1e6 / 60.0 / median.usPerFrame, "x");
     Bench(base + ".allocations_per_frame", median.allocationsPerFrame, "count");
@@ -192,7 +241,10 @@ int main(int argc, char** argv) {
     Bench(base + ".moving_frames", 100.0 * median.movingFrames, "%");
     // About a fifth of the frames are the turns between the legs. The open world
     // starts on foot: no vehicle there, the farmer walks.
-    if (median.movingFrames < 0.6) std::printf("NOTE %s: a vehicle moved in only %.0f%% of the frames\n", scene.name, 100.0 * median.movingFrames);
+    if (median.movingFrames < 0.6) {
+      std::printf("NOTE %s: a vehicle moved in only %.0f%% of the frames\n", scene.label ? scene.label : scene.name,
+                  100.0 * median.movingFrames);
+    }
   }
   return 0;
 }

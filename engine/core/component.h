@@ -36,9 +36,12 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
   bool awoken() const { return awoken_; }
+  // Whether its type overrides any of these callbacks (Callback bits, type_info.h).
+  bool Handles(unsigned callbacks) const { return (callbacks_ & callbacks) != 0; }
   bool started() const { return started_; }
 
   virtual const TypeInfo& type() const = 0;
+  Component* AsComponent() noexcept final { return this; }
 
   // Engine callbacks. Public so the engine can see which a type overrides;
   // game code does not call them.

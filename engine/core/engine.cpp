@@ -71,6 +71,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   GameObject* raw = go.get();
   raw->creationOrder_ = ++creationCounter_;
   ++objectCount_;
+  StructureChanged();
   if (parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -82,6 +83,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 std::unique_ptr<GameObject> Engine::DetachOwned(GameObject* go) {
+  StructureChanged();
   auto& list = go->parent_ ? go->parent_->children_ : roots_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == go) {
@@ -329,6 +331,7 @@ void Engine::DestroyComponentNow(Component* c) {
   delayed_.CancelAll(*c);
   if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
   routines_.StopAll(*c);  // OnDestroy may not start routines that outlive it
+  StructureChanged();
   auto& list = c->gameObject_->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
@@ -371,9 +374,9 @@ void Engine::FlushDestroys() {
     for (ObjectId id : destroyProcessing_) {
       Object* o = Object::Resolve(id);
       if (!o) continue;  // went with a parent already
-      if (auto* go = dynamic_cast<GameObject*>(o)) {
+      if (GameObject* go = o->AsGameObject()) {
         DestroyNow(go);
-      } else if (auto* c = dynamic_cast<Component*>(o)) {
+      } else if (Component* c = o->AsComponent()) {
         DestroyComponentNow(c);
       }
     }

@@ -137,6 +137,11 @@ class Engine {
   void OnEnabledChanged(Component& c);
 
   std::size_t objectCount() const { return objectCount_; }
+  // Raised whenever an object is created, destroyed, re-parented or reordered, or a
+  // component added or destroyed: a cache of the scene's shape (the UI sync's list
+  // of canvases and rectangles) is good while this stays the same.
+  uint64_t structureVersion() const { return structureVersion_; }
+  void StructureChanged() { ++structureVersion_; }
   // Checks the scene events of every component (targets and operation
   // names); each problem is logged. Run after every scene load.
   int ValidateSceneEvents() const;
@@ -169,6 +174,7 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::size_t objectCount_ = 0;
+  uint64_t structureVersion_ = 0;
   uint64_t creationCounter_ = 0;
   int building_ = 0;
   bool inFrame_ = false;
@@ -244,7 +250,7 @@ void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const
   ForEachObject([&](GameObject& go) {
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (const auto& c : go.components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
   });
 }
@@ -284,6 +290,13 @@ T* ComponentCast(Component* c) {
     }
   }
   return dynamic_cast<T*>(c);
+}
+
+// The live component behind `id` as a T, or null.
+template <class T>
+T* ResolveComponent(ObjectId id) {
+  Object* o = Object::Resolve(id);
+  return ComponentCast<T>(o ? o->AsComponent() : nullptr);
 }
 
 template <class T>
@@ -327,7 +340,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
   auto collect = [&](auto& self, const GameObject& go) -> void {
     if (!includeInactive && !go.activeInHierarchy_) return;
     for (const auto& c : go.components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     for (const auto& child : go.children_) self(self, *child);
   };

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -58,6 +59,7 @@ void GameObject::SetSiblingIndex(int index) {
   if (from < 0) return;
   const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  engine_->StructureChanged();
   std::unique_ptr<GameObject> self = std::move(list[static_cast<std::size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
@@ -130,7 +132,11 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->callbacks_ = raw->type().callbacks;
+  // A class that shares its base's type record may override what the record does
+  // not know of: it hears every contact.
+  if (typeid(*raw) != raw->type().cppType()) raw->callbacks_ |= kContactCallbacks;
   components_.push_back(std::move(c));
+  engine_->StructureChanged();
   engine_->OnComponentAdded(*raw);
   return raw;
 }

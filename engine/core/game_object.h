@@ -22,6 +22,7 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   Engine& engine() const { return *engine_; }
+  GameObject* AsGameObject() noexcept override { return this; }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

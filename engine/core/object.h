@@ -13,6 +13,9 @@
 
 namespace eng {
 
+class Component;
+class GameObject;
+
 struct ObjectId {
   uint32_t index = 0;  // 0 = none
   uint32_t generation = 0;
@@ -28,6 +31,10 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectId id() const noexcept { return id_; }
+  // What this object is, without a dynamic_cast (the physics hands out objects
+  // by id many times a step).
+  virtual Component* AsComponent() noexcept { return nullptr; }
+  virtual GameObject* AsGameObject() noexcept { return nullptr; }
 
   // The live object behind `id`, or null once it has been destroyed.
   static Object* Resolve(ObjectId id) noexcept;

@@ -57,6 +57,8 @@ class Transform {
   // Changes to this transform or any parent raise this stamp, so a body can
   // tell that game code moved its object between physics steps.
   uint64_t changeCount() const;
+  // The stamp of this transform's own last change (its parents not counted).
+  uint64_t ownChangeStamp() const { return changes_; }
   void MarkChanged();
 
  private:

@@ -113,6 +113,12 @@ enum Callback : unsigned {
   kUpdate = 1u << 0,
   kFixedUpdate = 1u << 1,
   kLateUpdate = 1u << 2,
+  // Contact notifications: the physics skips components that do not take them.
+  kTriggerEnter = 1u << 3,
+  kTriggerStay = 1u << 4,
+  kTriggerExit = 1u << 5,
+  kCollisionEnter = 1u << 6,
+  kContactCallbacks = kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter,
 };
 
 }  // namespace eng

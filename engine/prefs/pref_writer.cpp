@@ -1,5 +1,6 @@
 #include "engine/prefs/pref_writer.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -20,11 +21,32 @@ PrefWriter::~PrefWriter() {
   thread_.join();
 }
 
-bool PrefWriter::Start(std::filesystem::path file, PrefMap snapshot, uint64_t serial) {
+namespace {
+
+// `to` becomes a copy of `from`. With the same keys only the values are assigned,
+// so strings keep their buffers and no node is made.
+void CopyInto(PrefMap& to, const PrefMap& from) {
+  const bool sameKeys = to.size() == from.size() &&
+                        std::equal(to.begin(), to.end(), from.begin(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (!sameKeys) {
+    to = from;
+    return;
+  }
+  auto it = to.begin();
+  for (const auto& [key, value] : from) (it++)->second = value;
+}
+
+}  // namespace
+
+bool PrefWriter::Start(const std::filesystem::path& file, const PrefMap& snapshot, uint64_t serial) {
   {
     std::lock_guard lock(mutex_);
-    if (job_ || writing_ || outcome_) return false;
-    job_ = Job{std::move(file), std::move(snapshot), serial};
+    if (pending_ || writing_ || outcome_) return false;
+    // Nothing else touches the storage now: no job is pending or being written.
+    if (job_.file != file) job_.file = file;
+    CopyInto(job_.snapshot, snapshot);
+    job_.serial = serial;
+    pending_ = true;
     ++started_;
   }
   wake_.notify_one();
@@ -40,12 +62,12 @@ std::optional<PrefWriteOutcome> PrefWriter::TakeOutcome() {
 
 void PrefWriter::WaitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !job_ && !writing_; });
+  idle_.wait(lock, [this] { return !pending_ && !writing_; });
 }
 
 bool PrefWriter::busy() const {
   std::lock_guard lock(mutex_);
-  return job_ || writing_ || outcome_;
+  return pending_ || writing_ || outcome_;
 }
 
 uint64_t PrefWriter::started() const {
@@ -60,17 +82,17 @@ void PrefWriter::SetBeforeWriteForTest(std::function<void()> hook) {
 
 void PrefWriter::Run() {
   for (;;) {
-    Job job;
     std::function<void()> hook;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return job_.has_value() || stopping_; });
-      if (!job_) return;
-      job = std::move(*job_);
-      job_.reset();
+      wake_.wait(lock, [this] { return pending_ || stopping_; });
+      if (!pending_) return;
+      pending_ = false;
       writing_ = true;
       hook = beforeWrite_;
     }
+    // Read in place: Start leaves the storage alone while writing_ is set.
+    const Job& job = job_;
     if (hook) hook();
     PrefWriteOutcome out;
     out.serial = job.serial;

@@ -31,9 +31,11 @@ class PrefWriter {
   PrefWriter(const PrefWriter&) = delete;
   PrefWriter& operator=(const PrefWriter&) = delete;
 
-  // Starts writing `snapshot` to `file`. False, and nothing happens, while a
-  // write is in flight or its outcome has not been taken.
-  bool Start(std::filesystem::path file, PrefMap snapshot, uint64_t serial);
+  // Starts writing a copy of `snapshot` to `file`. False, and nothing happens,
+  // while a write is in flight or its outcome has not been taken. The copy goes
+  // into the previous job's storage: with the same keys as last time it takes
+  // no allocation on the calling (game) thread.
+  bool Start(const std::filesystem::path& file, const PrefMap& snapshot, uint64_t serial);
   // The finished write's outcome, once; nullopt while it runs or when idle.
   std::optional<PrefWriteOutcome> TakeOutcome();
   // Blocks until no write is in flight.
@@ -57,8 +59,9 @@ class PrefWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<Job> job_;                  // handed over, not yet picked up
-  bool writing_ = false;                    // picked up, not yet finished
+  Job job_;                                 // the job's storage, kept between writes
+  bool pending_ = false;                    // job_ handed over, not yet picked up
+  bool writing_ = false;                    // picked up, not yet finished (job_ in use)
   std::optional<PrefWriteOutcome> outcome_;  // finished, not yet taken
   uint64_t started_ = 0;
   bool stopping_ = false;

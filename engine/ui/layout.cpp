@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -215,6 +216,140 @@ void SyncRectTransforms(Engine& engine, float width, float height) {
   if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
   const Rect window{0.f, 0.f, width, height};
   for (std::size_t i = 0; i < engine.roots().size(); ++i) SyncBranch(*engine.roots()[i], window);
+}
+
+// --- The same placement over trees collected once ---------------------------------
+
+void RectSyncer::Collect(Engine& engine) {
+  roots_.clear();
+  nodes_.clear();
+  for (std::size_t i = 0; i < engine.roots().size(); ++i) CollectBranch(*engine.roots()[i]);
+  rects_.resize(nodes_.size());
+  worlds_.resize(nodes_.size());
+  worldStamps_.assign(nodes_.size(), 0);
+  worldMoved_.assign(nodes_.size(), 1);
+  rectChanged_.assign(nodes_.size(), 1);
+  placeStamps_.assign(nodes_.size(), 0);
+  keys_.assign(nodes_.size(), RectKey{});
+  fresh_ = true;
+  engine_ = &engine;
+  version_ = engine.structureVersion();
+  valid_ = true;
+  ++collections_;
+}
+
+// As SyncBranch: down to the first canvas of each branch.
+void RectSyncer::CollectBranch(GameObject& go) {
+  if (const Canvas* c = go.GetComponent<Canvas>()) {
+    const std::size_t begin = nodes_.size();
+    for (std::size_t i = 0; i < go.children().size(); ++i) CollectNode(*go.children()[i], -1, -1);
+    roots_.push_back(Root{c, begin, nodes_.size()});
+    return;
+  }
+  for (std::size_t i = 0; i < go.children().size(); ++i) CollectBranch(*go.children()[i]);
+}
+
+void RectSyncer::CollectNode(GameObject& go, int parent, int scrolls) {
+  const int index = static_cast<int>(nodes_.size());
+  Node n{&go, nullptr, nullptr, parent, scrolls, -1, !go.children().empty()};
+  for (const auto& c : go.components()) {
+    if (!n.rect) n.rect = ComponentCast<UIRect>(c.get());
+    if (!n.view) n.view = ComponentCast<ScrollView>(c.get());
+  }
+  int inner = scrolls;
+  if (n.view) {
+    n.scrollUp = scrolls;
+    inner = index;
+  }
+  nodes_.push_back(n);
+  for (std::size_t i = 0; i < go.children().size(); ++i) CollectNode(*go.children()[i], index, inner);
+}
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void RectSyncer::Sync(Engine& engine, float width, float height) {
+  if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+  if (!valid_ || engine_ != &engine || version_ != engine.structureVersion()) Collect(engine);
+  const Rect window{0.f, 0.f, width, height};
+  const bool windowChanged = fresh_ || !SameBits(window, window_);
+  window_ = window;
+  // Node by node in the order RectSync::Visit goes, with the same arithmetic, so
+  // every transform gets the same value to the bit. A node whose inputs are all
+  // as they were at the last sync (its UIRect's fields, its transform's stamp, its
+  // parent's rectangle and world matrix, the canvas scale; no scroll view above
+  // it) would get the same result again, and is left as it is.
+  for (Root& root : roots_) {
+    const float scale = root.canvas->ScaleFor(width, height);
+    const Mat4 origin = root.canvas->gameObject()->transform().localToWorldMatrix();
+    const bool originMoved = fresh_ || origin != root.origin;
+    const bool scaleChanged = fresh_ || !SameBits(scale, root.scale);
+    root.origin = origin;
+    root.scale = scale;
+    for (std::size_t i = root.begin; i < root.end; ++i) {
+      const Node& n = nodes_[i];
+      const auto parent = static_cast<std::size_t>(n.parent);
+      const Rect& parentRect = n.parent < 0 ? window : rects_[parent];
+      const Mat4& parentWorld = n.parent < 0 ? origin : worlds_[parent];
+      const bool parentRectChanged = n.parent < 0 ? windowChanged : rectChanged_[parent] != 0;
+      const bool parentMoved = n.parent < 0 ? originMoved : worldMoved_[parent] != 0;
+      Transform& t = n.object->transform();
+      UIRect* r = n.rect;
+      const bool redo = fresh_ || parentRectChanged || (r && (scaleChanged || parentMoved || n.scrolls >= 0 ||
+                                                               placeStamps_[i] != t.ownChangeStamp() ||
+                                                               !SameBits(keys_[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax})));
+      if (redo) {
+        Rect rect = parentRect;
+        if (r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
+          if (r->placed_) {
+            const Vec3 moved = t.localPosition() - r->placedLocal_;
+            if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
+              const Vec2 d(moved.x / scale, moved.y / scale);
+              r->offsetMin += d;
+              r->offsetMax += d;
+            }
+          }
+          rect = Apply(*r, parentRect, scale);
+          for (int s = n.scrolls; s >= 0; s = nodes_[static_cast<std::size_t>(s)].scrollUp) {
+            const Node& sn = nodes_[static_cast<std::size_t>(s)];
+            if (sn.view->content.get() == n.object) {
+              rect = Scrolled(*sn.view, rects_[static_cast<std::size_t>(s)], rect);
+              break;
+            }
+          }
+          const Vec2 c = rect.center();
+          const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
+          if (t.localPosition() != local) t.SetLocalPosition(local);
+          r->placedLocal_ = local;
+          r->placed_ = true;
+        }
+        if (r) {
+          keys_[i] = RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax};
+          placeStamps_[i] = t.ownChangeStamp();
+        }
+        rectChanged_[i] = fresh_ || !SameBits(rect, rects_[i]);
+        rects_[i] = rect;
+      } else {
+        rectChanged_[i] = 0;
+      }
+      if (n.hasChildren) {
+        // The same product as before from the same inputs gives the same matrix:
+        // kept unless an input changed.
+        if (fresh_ || parentMoved || worldStamps_[i] != t.ownChangeStamp()) {
+          worlds_[i] = parentWorld * t.localMatrix();
+          worldStamps_[i] = t.ownChangeStamp();
+          worldMoved_[i] = 1;
+        } else {
+          worldMoved_[i] = 0;
+        }
+      }
+    }
+  }
+  fresh_ = false;
 }
 
 const LayoutNode* Layout::Find(const GameObject* object) const {

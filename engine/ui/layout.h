@@ -35,6 +35,62 @@ float CanvasScale(float width, float height, float matchWidthOrHeight = 0.5f);
 // Layout computed in between already shows such a move.
 void SyncRectTransforms(Engine& engine, float width, float height);
 
+// SyncRectTransforms with the scene's UI trees kept between calls: the canvases
+// and the objects below them are collected once, and again only when the
+// engine's structure changes (Engine::structureVersion), so a frame places the
+// rectangles without walking the rest of the world or looking up components.
+// Places exactly what SyncRectTransforms places, in the same order.
+class RectSyncer {
+ public:
+  void Sync(Engine& engine, float width, float height);
+  // Forgets the collected trees (the next Sync collects them again).
+  void Invalidate() { valid_ = false; }
+  // How many times the trees were collected (for tests and benchmarks).
+  uint64_t collections() const { return collections_; }
+
+ private:
+  struct Node {
+    GameObject* object;
+    UIRect* rect;             // the first UIRect on it, or null
+    const ScrollView* view;   // a ScrollView on it, or null
+    int parent;               // node index, or -1 below the canvas itself
+    int scrolls;              // innermost node with a view at or above the parent, or -1
+    int scrollUp;             // for a node with a view: the next one out, or -1
+    bool hasChildren;
+  };
+  struct Root {
+    const Canvas* canvas;
+    std::size_t begin, end;  // its nodes
+    Mat4 origin{0.f};        // the canvas's world matrix at the last sync
+    float scale = 0.f;       // and its scale
+  };
+  struct RectKey {  // a UIRect's fields at the last placement
+    Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+  };
+  void Collect(Engine& engine);
+  void CollectBranch(GameObject& go);
+  void CollectNode(GameObject& go, int parent, int scrolls);
+
+  bool valid_ = false;
+  const Engine* engine_ = nullptr;
+  uint64_t version_ = 0;
+  uint64_t collections_ = 0;
+  std::vector<Root> roots_;
+  std::vector<Node> nodes_;
+  std::vector<Rect> rects_;
+  // Each node's world matrix (nodes with children), kept while neither its own
+  // transform (by its change stamp) nor any parent's world changed.
+  std::vector<Mat4> worlds_;
+  std::vector<uint64_t> worldStamps_;
+  std::vector<uint8_t> worldMoved_;  // this sync recomputed it
+  // What each node was placed from, and whether its rectangle changed this sync.
+  std::vector<RectKey> keys_;
+  std::vector<uint64_t> placeStamps_;
+  std::vector<uint8_t> rectChanged_;
+  Rect window_;
+  bool fresh_ = true;  // nothing kept yet: place everything
+};
+
 struct LayoutNode {
   GameObject* object = nullptr;
   Rect rect;             // window pixels

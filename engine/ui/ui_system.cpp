@@ -404,10 +404,10 @@ void UiSystem::FrameUpdate(double /*realDt*/) {
     if (PointerState* p = Find(id)) DropTarget(*p);
   }
   if (focus_.get() && !focused()) ClearFocus();
-  SyncRectTransforms(engine_, width_, height_);
+  rectSync_.Sync(engine_, width_, height_);
 }
 
-void UiSystem::AfterSceneLoad() { SyncRectTransforms(engine_, width_, height_); }
+void UiSystem::AfterSceneLoad() { rectSync_.Sync(engine_, width_, height_); }
 
 void UiSystem::BeforeSceneUnload() {
   CancelAllPointers();

@@ -110,6 +110,7 @@ class UiSystem : public EngineModule {
   void FrameUpdate(double realDt) override;
   void BeforeSceneUnload() override;
   void AfterSceneLoad() override;
+  const RectSyncer& rectSync() const { return rectSync_; }
 
  private:
   struct PointerState {
@@ -140,6 +141,7 @@ class UiSystem : public EngineModule {
   Ref<InputField> focus_;
   PrimaryPointer primary_;
   int primaryId_ = -1;
+  RectSyncer rectSync_;
   void ReleasePrimary(int pointer, Vec2 position);
 };
 

@@ -96,6 +96,7 @@ class UIRect : public Component {
   // moved since then moves the rectangle by as much.
   friend class Layout;
   friend struct RectSync;
+  friend class RectSyncer;
   Vec3 placedLocal_{0.f};
   bool placed_ = false;
 };

@@ -67,7 +67,7 @@ namespace {
 
 template <class T>
 T* Resolve(uint64_t packed) {
-  return dynamic_cast<T*>(Object::Resolve(PhysicsSystem::Unpack(packed)));
+  return ResolveComponent<T>(PhysicsSystem::Unpack(packed));
 }
 
 bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
@@ -87,10 +87,17 @@ void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& oth
     moreIds.resize(n);
     targets = moreIds.data();
   }
-  for (std::size_t i = 0; i < n; ++i) targets[i] = go->components()[i]->id();
+  const unsigned wanted = phase == phys::ContactPhase::Enter  ? kTriggerEnter
+                         : phase == phys::ContactPhase::Stay ? kTriggerStay
+                                                             : kTriggerExit;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    // Only those that take the call: the rest would run the empty default.
+    if (go->components()[i]->Handles(wanted)) targets[count++] = go->components()[i]->id();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
     const ObjectId id = targets[i];
-    auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+    auto* c = ResolveComponent<Component>(id);
     if (!c || !c->enabled()) continue;
     Engine& e = c->engine();
     switch (phase) {
@@ -110,8 +117,8 @@ bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, 
   // Each side hears of the other; a collider on a child of a body also tells
   // the body's object, as the physics would.
   auto sendSide = [&](ObjectId selfId, ObjectId peerId) {
-    auto* self = dynamic_cast<Collider*>(Object::Resolve(selfId));
-    auto* peer = dynamic_cast<Collider*>(Object::Resolve(peerId));
+    auto* self = ResolveComponent<Collider>(selfId);
+    auto* peer = ResolveComponent<Collider>(peerId);
     if (!self || !peer) return;
     GameObject* own = self->gameObject();
     Send(own, phase, *peer);
@@ -160,9 +167,11 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
       // By id: a handler may add or destroy components. The ids sit at the end of a
       // kept list (by index, as a handler could reach here again) so nothing is allocated.
       const std::size_t mark = targetScratch_.size();
-      for (const auto& c : own->components()) targetScratch_.push_back(c->id());
+      for (const auto& c : own->components()) {
+        if (c->Handles(kCollisionEnter)) targetScratch_.push_back(c->id());
+      }
       for (std::size_t i = mark; i < targetScratch_.size(); ++i) {
-        auto* c = dynamic_cast<Component*>(Object::Resolve(targetScratch_[i]));
+        auto* c = ResolveComponent<Component>(targetScratch_[i]);
         if (c && c->enabled()) c->engine().Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(col); });
       }
       targetScratch_.resize(mark);

@@ -181,6 +181,9 @@ void ParticleSystem::Simulate(float dt) {
   const Vec3 up = transform().up();
   const bool volume = emitBox.x > 0.f || emitBox.y > 0.f || emitBox.z > 0.f;
   const Vec3 right = transform().right(), forward = transform().forward();
+  // Room for a full system at the first emission, not a regrowth each time it
+  // reaches a new peak during play.
+  if (toEmit_ >= 1.f && particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 1, 4096)));
   while (toEmit_ >= 1.f && static_cast<int>(particles_.size()) < maxParticles) {
     toEmit_ -= 1.f;
     Particle p;

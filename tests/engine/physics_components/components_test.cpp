@@ -35,6 +35,35 @@ class Listener : public Component {
   }
 };
 
+// Takes no contact calls of its own type; the subclass below shares its record
+// (no FH_COMPONENT of its own) and takes them all.
+class Quiet : public Component {
+  FH_COMPONENT(Quiet, Component)
+};
+class LoudQuiet : public Quiet {
+ public:
+  void OnTriggerEnter(Collider& o) override { Note("enter", o); }
+  void OnTriggerStay(Collider&) override { ++stays; }
+  void OnTriggerExit(Collider& o) override { Note("exit", o); }
+  void OnCollisionEnter(const Collision& c) override {
+    if (g_journal) g_journal->push_back(name() + " (shared record) hit " + c.gameObject->name());
+  }
+  int stays = 0;
+
+ private:
+  void Note(const char* what, Collider& o) {
+    if (g_journal) g_journal->push_back(name() + " (shared record) " + what + " " + o.gameObject()->name());
+  }
+};
+// Only entering.
+class EnterOnly : public Component {
+  FH_COMPONENT(EnterOnly, Component)
+ public:
+  void OnTriggerEnter(Collider& o) override {
+    if (g_journal) g_journal->push_back(name() + " (enter only) enter " + o.gameObject()->name());
+  }
+};
+
 class PhysicsComponents : public ::testing::Test {
  protected:
   PhysicsComponents() {
@@ -90,6 +119,36 @@ TEST_F(PhysicsComponents, BodyThroughTriggerEntersStaysLeaves) {
   EXPECT_GT(stays, 20);
   EXPECT_LT(stays, 30);
   EXPECT_EQ(box->GetComponent<Listener>()->stays, stays) << "both sides hear every stay";
+}
+
+// Contacts go only to components whose type takes them; a subclass that shares its
+// base's type record is not known to and hears everything.
+TEST_F(PhysicsComponents, ContactsReachEveryTypeThatTakesThem) {
+  GameObject* zone = Trigger(Vec3(0.f, 1.f, 10.f), Vec3(4.f, 2.f, 4.f));
+  GameObject* box = Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  {
+    auto scope = engine.Build();
+    zone->AddComponent<Quiet>();
+    zone->AddComponent<EnterOnly>();
+    box->AddComponent<LoudQuiet>();
+  }
+  Steps(1);
+  box->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.f, 0.f, 10.f));
+  Steps(150);
+  EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Zone (enter only) enter Box", "Box enter Zone",
+                                   "Box (shared record) enter Zone", "Zone exit Box", "Box exit Zone",
+                                   "Box (shared record) exit Zone"));
+  auto* loud = dynamic_cast<LoudQuiet*>(box->GetComponent<Quiet>());
+  ASSERT_NE(loud, nullptr);
+  EXPECT_EQ(loud->stays, zone->GetComponent<Listener>()->stays);
+  journal.clear();
+  GameObject* falling = Body("Falling", Vec3(30.f, 3.f, 0.f));
+  {
+    auto scope = engine.Build();
+    falling->AddComponent<LoudQuiet>();
+  }
+  Steps(60);
+  EXPECT_THAT(journal, ElementsAre("Falling hit Ground", "Falling (shared record) hit Ground"));
 }
 
 TEST_F(PhysicsComponents, DisabledInsideTellsBothItLeft) {

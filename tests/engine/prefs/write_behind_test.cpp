@@ -13,7 +13,9 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/atomic_file.h"
+#include "engine/prefs/pref_format.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/prefs/pref_writer.h"
 #include "tests/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -94,6 +96,33 @@ TEST_F(WriteBehindTest, ChangeReachesFileHalfASecondLater) {
   EXPECT_EQ(OnDisk("coin"), PrefValue(int32_t{500}));
   EXPECT_FALSE(store.dirty());
   EXPECT_FALSE(fs::exists(AtomicTempPath(file)));
+}
+
+// The writer copies each snapshot into the previous one's storage: every write
+// must still hold exactly the snapshot it was given, whatever changed between.
+TEST_F(WriteBehindTest, EachWriteHoldsItsWholeSnapshot) {
+  const std::string longText(100, 'x');
+  const PrefMap snapshots[] = {
+      {{"coin", int32_t{1}}, {"name", std::string("a much longer player name")}, {"volume", 0.5f}},
+      {{"coin", int32_t{2}}, {"name", std::string("short")}, {"volume", 0.25f}},        // same keys
+      {{"coin", int32_t{3}}, {"name", longText}, {"volume", std::string("loud")}},      // a value changes kind
+      {{"coin", int32_t{4}}, {"level", int32_t{7}}, {"name", longText}, {"volume", 1.f}},  // a key added
+      {{"coin", int32_t{5}}, {"volume", 1.f}},                                         // keys removed
+      {{"coins", int32_t{6}}, {"volume", 1.f}},                                        // a key renamed
+      {},
+  };
+  PrefWriter writer;
+  for (const PrefMap& snapshot : snapshots) {
+    ASSERT_TRUE(writer.Start(file, snapshot, 1));
+    EXPECT_FALSE(writer.Start(file, {}, 2)) << "one write at a time";
+    writer.WaitIdle();
+    const std::optional<PrefWriteOutcome> outcome = writer.TakeOutcome();
+    ASSERT_TRUE(outcome && outcome->result.ok);
+    std::string why;
+    const std::optional<PrefMap> disk = pref_format::Decode(test::ReadBytes(file), &why);
+    ASSERT_TRUE(disk) << why;
+    EXPECT_EQ(*disk, snapshot);
+  }
 }
 
 TEST_F(WriteBehindTest, ChangesWithinTheDelayShareOneWrite) {
