@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
+#include <unistd.h>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -108,7 +109,8 @@ Run Play(const Scene& scene, double seconds) {
   opt.headless = true;
   opt.quiet = true;
   opt.seed = 1;
-  opt.dataDir = std::filesystem::temp_directory_path() / "fh_bench_headless";
+  // One folder per process: runs side by side (under callgrind, say) must not share it.
+  opt.dataDir = std::filesystem::temp_directory_path() / ("fh_bench_headless." + std::to_string(getpid()));
   std::filesystem::remove_all(opt.dataDir);
   std::filesystem::create_directories(opt.dataDir);
   Run out;
@@ -196,6 +198,9 @@ Run Play(const Scene& scene, double seconds) {
   out.movingFrames = static_cast<double>(moving) / frames;
   in = svc::DriveAxes{};
   engine->app().NotifyQuit();
+  engine.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(opt.dataDir, ignored);
   return out;
 }
 

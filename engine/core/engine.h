@@ -247,12 +247,18 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 template <class T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
-  ForEachObject([&](GameObject& go) {
-    if (!includeInactive && !go.activeInHierarchy()) return;
-    for (const auto& c : go.components()) {
-      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+  // Depth first in scene order, as ForEachObject goes (without its std::function
+  // calls). Children are visited below an inactive object too: while it is being
+  // switched off, its children's flags change only after its own callbacks.
+  auto visit = [&](auto& self, const GameObject& go) -> void {
+    if (includeInactive || go.activeInHierarchy()) {
+      for (const auto& c : go.components()) {
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+      }
     }
-  });
+    for (std::size_t i = 0; i < go.children().size(); ++i) self(self, *go.children()[i]);
+  };
+  for (std::size_t i = 0; i < roots_.size(); ++i) visit(visit, *roots_[i]);
 }
 
 // --- GameObject templates (need the engine) ---------------------------------

@@ -43,8 +43,13 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+  const uint64_t now = changeCount();
+  if (now != worldMatrixAt_) {
+    const Transform* p = parent();
+    worldMatrix_ = p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    worldMatrixAt_ = now;
+  }
+  return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -56,7 +61,13 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+  if (!p) return localRotation_;
+  const uint64_t now = changeCount();
+  if (now != worldRotationAt_) {
+    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+    worldRotationAt_ = now;
+  }
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -68,6 +68,14 @@ class Transform {
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   uint64_t changes_ = 0;
+  // The world matrix and rotation as last computed, good while changeCount()
+  // (the newest change in the parent chain) is the stamp they were made at:
+  // the same products of the same values, so the same bits, without
+  // multiplying up the hierarchy on every call.
+  mutable Mat4 worldMatrix_{1.f};
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable uint64_t worldMatrixAt_ = ~uint64_t{0};
+  mutable uint64_t worldRotationAt_ = ~uint64_t{0};
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "tests/engine/core/test_support.h"
 
@@ -34,6 +36,55 @@ class TransformTest : public EngineTest {
     return g;
   }
 };
+
+// The world matrix and rotation are kept between calls; after any change to the
+// transform or to one above it they must be what the parent chain gives at once.
+Mat4 ChainMatrix(const Transform& t) {
+  const Transform* p = t.parent();
+  return p ? ChainMatrix(*p) * t.localMatrix() : t.localMatrix();
+}
+Quat ChainRotation(const Transform& t) {
+  const Transform* p = t.parent();
+  return p ? glm::normalize(ChainRotation(*p) * t.localRotation()) : t.localRotation();
+}
+
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
+  GameObject* root = Make("Root", nullptr, Vec3(1, 2, 3), Vec3(0, 30, 0), Vec3(1));
+  GameObject* mid = Make("Mid", root, Vec3(0, 1, 0), Vec3(10, 0, 0), Vec3(2, 1, 1));
+  GameObject* leaf = Make("Leaf", mid, Vec3(0.5f, 0, 2), Vec3(0, 0, 45), Vec3(1));
+  GameObject* other = Make("Other", nullptr, Vec3(-4, 0, 0), Vec3(0, -90, 0), Vec3(0.5f));
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as made", [] {}},
+      {"read again", [] {}},
+      {"root moved", [&] { root->transform().SetLocalPosition(Vec3(5, 0, 0)); }},
+      {"middle turned", [&] { mid->transform().SetLocalEulerAngles(Vec3(0, 0, 20)); }},
+      {"root scaled", [&] { root->transform().SetLocalScale(Vec3(1, 3, 1)); }},
+      {"leaf moved in world space", [&] { leaf->transform().SetPosition(Vec3(0, 0, 0)); }},
+      {"re-parented, world pose kept", [&] { mid->SetParent(other, true); }},
+      {"re-parented, local pose kept", [&] { leaf->SetParent(root, false); }},
+      {"new parent turned", [&] { root->transform().Rotate(Vec3(0, 15, 0), true); }},
+      {"detached", [&] { leaf->SetParent(nullptr, true); }},
+      {"put back", [&] { leaf->SetParent(mid, false); }},
+      {"other moved", [&] { other->transform().Translate(Vec3(1, 1, 1)); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (GameObject* g : {root, mid, leaf, other}) {
+      const Transform& t = g->transform();
+      const Mat4 m = t.localToWorldMatrix(), want = ChainMatrix(t);
+      const Quat q = t.rotation(), wantQ = ChainRotation(t);
+      EXPECT_EQ(std::memcmp(&m, &want, sizeof m), 0) << step.name << ": " << g->name() << "'s matrix";
+      EXPECT_EQ(std::memcmp(&q, &wantQ, sizeof q), 0) << step.name << ": " << g->name() << "'s rotation";
+      const Vec3 pos = t.position(), wantPos = t.parent() ? Vec3(ChainMatrix(*t.parent()) * Vec4(t.localPosition(), 1.f))
+                                                          : t.localPosition();
+      EXPECT_EQ(std::memcmp(&pos, &wantPos, sizeof pos), 0) << step.name << ": " << g->name() << "'s position";
+    }
+  }
+}
 
 TEST_F(TransformTest, IdentityAxes) {
   const Transform& t = engine.CreateObject("t")->transform();
