@@ -368,10 +368,11 @@ void AddFrontEndCommands(ScriptRunner& runner, Session& session) {
     if (!session.SaveScreenshot(path)) return CommandResult::Fail(eng::Cat("cannot save ", path.string(), " (see the log)"));
     return CommandResult::Ok();
   });
-  runner.AddCommand("key", [&session](ScriptContext& ctx) { return KeyCommand(ctx, session); });
-  runner.AddCommand("mouse", [&session](ScriptContext& ctx) { return MouseCommand(ctx, session); });
+  // The window's own input, as a player gives it: recorded as the input it gives the game.
+  runner.AddDeviceCommand("key", [&session](ScriptContext& ctx) { return KeyCommand(ctx, session); });
+  runner.AddDeviceCommand("mouse", [&session](ScriptContext& ctx) { return MouseCommand(ctx, session); });
   auto pad = std::make_shared<ScriptPad>();
-  runner.AddCommand("pad", [&session, pad](ScriptContext& ctx) { return PadCommand(ctx, session, *pad); });
+  runner.AddDeviceCommand("pad", [&session, pad](ScriptContext& ctx) { return PadCommand(ctx, session, *pad); });
   runner.AddCommand("window", [&session](ScriptContext& ctx) { return WindowCommand(ctx, session); });
   runner.AddCommand("expect window", [&session](ScriptContext& ctx) { return ExpectWindow(ctx, session); });
   runner.AddCommand("graphics", [&session](ScriptContext& ctx) { return GraphicsCommand(ctx, session, false); });

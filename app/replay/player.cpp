@@ -96,6 +96,7 @@ void Player::ApplyInput(const eng::InputEvent& e) {
     case K::PointerCancel: ui.PointerCancel(e.pointer); break;
     case K::CancelAllPointers: ui.CancelAllPointers(); break;
     case K::Scroll: ui.Scroll({e.x, e.y}, {e.a, e.b}); break;
+    case K::SliderStep: ui.StepSlider({e.x, e.y}, e.a); break;
     case K::Text: ui.TextInput(e.text); break;
     case K::Backspace: ui.Backspace(); break;
     case K::Enter: ui.Enter(); break;

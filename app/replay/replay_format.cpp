@@ -28,6 +28,7 @@ struct InputCode {
 const InputCode kInputCodes[] = {
     {eng::InputKind::PointerDown, "pd"}, {eng::InputKind::PointerMove, "pm"}, {eng::InputKind::PointerUp, "pu"},
     {eng::InputKind::PointerCancel, "pc"}, {eng::InputKind::CancelAllPointers, "px"}, {eng::InputKind::Scroll, "sc"},
+    {eng::InputKind::SliderStep, "ss"},
     {eng::InputKind::Text, "tx"}, {eng::InputKind::Backspace, "bs"}, {eng::InputKind::Enter, "en"},
     {eng::InputKind::ClearFocus, "cf"}, {eng::InputKind::Focus, "af"}, {eng::InputKind::Pause, "ap"},
     {eng::InputKind::Quit, "aq"}, {eng::InputKind::AdClose, "ac"}, {eng::InputKind::AdReward, "ar"},
@@ -218,6 +219,9 @@ bool ParseInput(const LineParser& p, const InputCode& code, Record& rec, std::st
     case K::Scroll:
       return p.Count(5, why) && p.Float(1, -C, C, e.x, "x position", why) && p.Float(2, -C, C, e.y, "y position", why) &&
              p.Float(3, -C, C, e.a, "wheel", why) && p.Float(4, -C, C, e.b, "wheel", why);
+    case K::SliderStep:
+      return p.Count(4, why) && p.Float(1, -C, C, e.x, "x position", why) && p.Float(2, -C, C, e.y, "y position", why) &&
+             p.Float(3, -1, 1, e.a, "step", why);
     case K::Focus:
     case K::Pause: return p.Count(2, why) && p.Flag(1, e.flag, "flag", why);
     case K::Text:
@@ -352,6 +356,7 @@ std::string EncodeRecord(const Record& r) {
     case K::PointerUp: return eng::Cat(code, " ", Num(e.x), " ", Num(e.y), " ", e.pointer);
     case K::PointerCancel: return eng::Cat(code, " ", e.pointer);
     case K::Scroll: return eng::Cat(code, " ", Num(e.x), " ", Num(e.y), " ", Num(e.a), " ", Num(e.b));
+    case K::SliderStep: return eng::Cat(code, " ", Num(e.x), " ", Num(e.y), " ", Num(e.a));
     case K::Focus:
     case K::Pause: return eng::Cat(code, " ", e.flag ? 1 : 0);
     case K::Text:

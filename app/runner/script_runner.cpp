@@ -102,7 +102,14 @@ ScriptRunner::ScriptRunner(eng::Engine& engine, std::function<void(double)> fram
   AddBuiltins();
 }
 
-void ScriptRunner::AddCommand(std::string name, CommandHandler handler) { commands_[std::move(name)] = std::move(handler); }
+void ScriptRunner::AddCommand(std::string name, CommandHandler handler) {
+  deviceCommands_.erase(name);
+  commands_[std::move(name)] = std::move(handler);
+}
+void ScriptRunner::AddDeviceCommand(std::string name, CommandHandler handler) {
+  deviceCommands_.insert(name);
+  commands_[std::move(name)] = std::move(handler);
+}
 bool ScriptRunner::HasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
 
 void ScriptRunner::StepFrames(int64_t n, double dt) {
@@ -180,7 +187,7 @@ bool ScriptRunner::RunText(std::string_view text, std::string_view sourceName) {
     {
       // A recording keeps the commands that act on the game; what they advance
       // and cause follows from them.
-      const bool acts = IsRecordedCommand(ctx.words[0]);
+      const bool acts = IsRecordedCommand(ctx.words[0]) && !deviceCommands_.contains(ctx.words[0]);
       std::optional<eng::InputTap::Scope> tap;
       if (acts) tap.emplace([&] { return eng::InputEvent::Text(eng::InputKind::Command, Trim(line)); });
       r = Execute(ctx);

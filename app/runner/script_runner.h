@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ class ScriptRunner {
   // Adds or replaces a command. Subsystems register theirs when they exist;
   // the documented commands that are not there yet answer "not available yet".
   void AddCommand(std::string name, CommandHandler handler);
+  // A command that stands for a device (the keys, the mouse, a pad): a
+  // recording hears what it does where that enters the game, as it hears the
+  // real device, and keeps no line of it (a replay has no device to run it on).
+  void AddDeviceCommand(std::string name, CommandHandler handler);
   bool HasCommand(std::string_view name) const;
 
   // Hooks other subsystems fill in.
@@ -140,6 +145,7 @@ class ScriptRunner {
   std::function<void(double)> frame_;
   std::function<eng::Engine&()> relaunch_;
   std::map<std::string, CommandHandler, std::less<>> commands_;
+  std::set<std::string, std::less<>> deviceCommands_;
   int64_t framesRun_ = 0;
   int64_t frameBudget_ = 0;
   bool quiet_ = false;

@@ -90,7 +90,6 @@ class Bot {
   void Hidden(Slot slot);
   void Frame();
   void Step();
-  void ApplyRemote();
   // Presses a reachable button bound to `op` (as a tap would); without one, runs
   // the operation on the scene's controller.
   bool Press(const char* op, std::optional<int> arg = std::nullopt);
@@ -102,6 +101,8 @@ class Bot {
   void ChooseMode();
   void MenuStep();
   void CountResults();
+  // Counts the game's wins logged since the last look.
+  void HearWins();
   void StartDriving();
   void LeaveApp();
   void Enter(Stage stage, double waitSeconds = 0) {
@@ -123,8 +124,6 @@ class Bot {
   double length_ = 0;   // the session's wall seconds
   double wall_ = 0;     // wall seconds so far (engine time + away)
   double away_ = 0;
-  bool remoteApplied_ = false;
-  double remoteAt_ = -1;
   bool giveUp_ = false;
   double giveUpAt_ = 0;  // metres along the path
   std::string scene_;
@@ -140,6 +139,7 @@ class Bot {
   int level_ = 0;
   int unlockTries_ = 0;
   bool completeShown_ = false, failShown_ = false;
+  std::size_t eventsHeard_ = 0;
 };
 
 void Bot::SetUp() {
@@ -257,21 +257,6 @@ void Bot::Hidden(Slot slot) {
     lastOwnClose_ = Now();
     ownCloseReturn_ = true;  // the focus gain that follows is the advert's, not the player's
   }
-}
-
-void Bot::ApplyRemote() {
-  // What the remote configuration writes into the interval settings once its
-  // values are active (about half a second into the splash).
-  game::TimerChecker* t = game::TimerChecker::Instance.get();
-  if (!t || remoteApplied_) return;
-  if (remoteAt_ < 0) remoteAt_ = Now() + 0.65;
-  if (Now() < remoteAt_) return;
-  remoteApplied_ = true;
-  const RemoteValues& v = spec_.remote;
-  if (v.minInterval) t->AdsTimer = RemoteSeconds(*v.minInterval);
-  if (v.forcedInterval) t->GamePlayAdInterval = RemoteSeconds(*v.forcedInterval);
-  if (v.hideAds) t->CanHideAllAds = *v.hideAds;
-  if (v.hideMenuAds) t->CanHideMenuAds = *v.hideMenuAds;
 }
 
 bool Bot::Tap(eng::ui::Button& b) {
@@ -393,13 +378,21 @@ void Bot::MenuStep() {
   }
 }
 
+void Bot::HearWins() {
+  const std::vector<svc::AnalyticsEvent>& events = svc::Analytics::Events();
+  if (eventsHeard_ > events.size()) eventsHeard_ = 0;  // the events were cleared
+  for (; eventsHeard_ < events.size(); ++eventsHeard_) {
+    if (events[eventsHeard_].name == "LevelWin") ++r_.bot.wins;
+  }
+}
+
 void Bot::CountResults() {
   // Results as the panels show them, whatever the bot was doing (a level can
   // run out of time under the 10 s of a restart's loading screen).
   game::GameManager* gm = game::GameManager::Instance.get();
   const bool complete = gm && gm->LevelComplete && gm->LevelComplete->activeInHierarchy();
   const bool fail = gm && gm->LevelFail && gm->LevelFail->activeInHierarchy();
-  if (complete && !completeShown_) ++r_.bot.wins;
+  if (complete && !completeShown_) ++r_.bot.winPanels;
   if (fail && !failShown_) {
     // The countdown ran out ("LevelFailed"), or the red tractor finished first.
     game::LevelManager* lm = game::LevelManager::Instance.get();
@@ -449,8 +442,8 @@ void Bot::Frame() {
   ++r_.frames;
   wall_ += dt;
   if (ownCloseReturn_ && Now() - lastOwnClose_ > kOwnAdvertReturn) ownCloseReturn_ = false;
-  ApplyRemote();
   CountResults();
+  HearWins();
   if (game::LevelManager* lm = game::LevelManager::Instance.get()) {
     if (lm->isTimerRunning && !timerWasRunning_) lastLevelStart_ = Now();
     timerWasRunning_ = lm->isTimerRunning;
@@ -692,7 +685,7 @@ std::string EncodeResult(const SessionResult& r) {
   j["minIntervalBy"] = b.minIntervalBy;
   const BotCounts& c = r.bot;
   j["bot"] = {c.levels, c.wins, c.fails, c.pauses, c.restarts, c.homes, c.nexts, c.skips, c.leaves, c.skipVideosWatched,
-              c.racesLost, c.coveredTaps, c.noVideoPanels};
+              c.racesLost, c.coveredTaps, c.noVideoPanels, c.winPanels};
   const GameCounts& g = r.game;
   j["game"] = {g.levelWin, g.levelFailed, g.pause, g.restart, g.home, g.next, g.impressionsReported, g.adImpressionEvents};
   j["intervals"] = {r.minInterval, r.forcedInterval};
@@ -724,7 +717,7 @@ bool DecodeResult(const std::string& line, SessionResult& r) {
     const json& c = j.at("bot");
     BotCounts& bc = r.bot;
     int* bf[] = {&bc.levels, &bc.wins, &bc.fails, &bc.pauses, &bc.restarts, &bc.homes, &bc.nexts, &bc.skips, &bc.leaves,
-                 &bc.skipVideosWatched, &bc.racesLost, &bc.coveredTaps, &bc.noVideoPanels};
+                 &bc.skipVideosWatched, &bc.racesLost, &bc.coveredTaps, &bc.noVideoPanels, &bc.winPanels};
     for (std::size_t i = 0; i < std::size(bf); ++i) *bf[i] = c.at(i).get<int>();
     const json& g = j.at("game");
     GameCounts& gc = r.game;

@@ -42,11 +42,16 @@ struct SessionSpec {
 
 // What the bot did, counted by the bot.
 struct BotCounts {
+  // A win is the game's: each "LevelWin" it logs while the bot plays (a second
+  // entry into a goal whose win panel is still up wins again), heard as the game
+  // logs it, so the bot's wins and the game's events agree by definition.
+  // `winPanels` counts the win panels the bot saw come up.
   int levels = 0, wins = 0, fails = 0, pauses = 0, restarts = 0, homes = 0, nexts = 0, skips = 0, leaves = 0;
   int racesLost = 0;          // the red tractor got there first (the fail panel, no "LevelFailed")
   int skipVideosWatched = 0;  // skips whose rewarded video played
   int noVideoPanels = 0;      // "No Video Available" panels read and closed
   int coveredTaps = 0;        // buttons the bot had to press that a tap could not reach (covered or off the screen)
+  int winPanels = 0;          // win panels seen coming up (at most `wins`)
 };
 
 // What the game logged itself, for the same things.

@@ -160,11 +160,4 @@ std::optional<RemoteValues> LoadRemote(const std::string& file, std::string* why
   return r;
 }
 
-float RemoteSeconds(double v) {
-  if (std::isnan(v)) return 0.f;
-  if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return static_cast<float>(std::numeric_limits<int32_t>::max());
-  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return static_cast<float>(std::numeric_limits<int32_t>::min());
-  return static_cast<float>(static_cast<int32_t>(std::trunc(v)));
-}
-
 }  // namespace app::simulate

@@ -55,8 +55,4 @@ struct RemoteValues {
 };
 std::optional<RemoteValues> LoadRemote(const std::string& file, std::string* why);
 
-// The remote number as the interval settings take it: truncated toward zero to
-// a 32-bit count (NaN 0, beyond the bounds the nearer bound).
-float RemoteSeconds(double v);
-
 }  // namespace app::simulate

@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <numeric>
 
 #include <nlohmann/json.hpp>
@@ -156,7 +159,7 @@ void WriteSessions(std::ofstream& csv, std::ofstream& imps, std::ofstream& gaps,
     const GameCounts& g = r.game;
     csv << config << "," << r.index << "," << r.seed << "," << Csv(r.seconds / 60.0) << "," << Csv(r.awaySeconds / 60.0) << ","
         << b.levels << "," << b.wins << "," << b.fails << "," << b.racesLost << "," << b.pauses << "," << b.restarts << "," << b.homes << ","
-        << b.nexts << "," << b.skips << "," << b.leaves << "," << b.noVideoPanels << "," << b.coveredTaps;
+        << b.nexts << "," << b.skips << "," << b.leaves << "," << b.noVideoPanels << "," << b.coveredTaps << "," << b.winPanels;
     for (int s = 0; s < kSlotCount; ++s) csv << "," << slots[s];
     csv << "," << r.rewards << "," << Csv(revenue) << "," << r.breaches.minInterval << "," << r.breaches.nearLevelStart << ","
         << r.breaches.appOpenAfterOwn << "," << g.levelWin << "," << g.levelFailed << "," << g.pause << "," << g.restart << ","
@@ -242,6 +245,12 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
     std::string buffer;
   };
   std::vector<Worker> workers(static_cast<std::size_t>(jobs));
+  // The next session to run, shared by the workers: each takes one when it is
+  // free, so a slow session (or a core busy with something else) holds up only
+  // its own worker, and the last sessions end together.
+  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  static_assert(std::atomic<int>::is_always_lock_free);
+  std::atomic<int>* next = shared == MAP_FAILED ? nullptr : new (shared) std::atomic<int>(0);
   std::fflush(nullptr);
   for (int k = 0; k < jobs; ++k) {
     int fds[2];
@@ -251,7 +260,8 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
       close(fds[0]);
       // A worker: its sessions one after another, each result a line on the pipe.
       eng::log::SetStderrLevel(eng::LogLevel::Off);
-      for (int i = k; i < n; i += jobs) {
+      // Without the shared counter, every jobs-th session from its own.
+      for (int i = next ? next->fetch_add(1) : k; i < n; i = next ? next->fetch_add(1) : i + jobs) {
         std::string line = EncodeResult(RunSession(specs[static_cast<std::size_t>(i)])) + "\n";
         const char* p = line.data();
         std::size_t left = line.size();
@@ -309,6 +319,7 @@ std::vector<SessionResult> RunSessions(const std::vector<SessionSpec>& specs, in
   for (const Worker& w : workers) {
     if (w.pid > 0) waitpid(w.pid, nullptr, 0);
   }
+  if (next) munmap(shared, sizeof(std::atomic<int>));
   for (int i = 0; i < n; ++i) {
     if (!have[static_cast<std::size_t>(i)]) {
       results[static_cast<std::size_t>(i)].index = i;
@@ -403,12 +414,14 @@ std::string SummaryJson(const std::vector<SessionResult>& all, const RemoteValue
     t.levels += b.levels, t.wins += b.wins, t.fails += b.fails, t.pauses += b.pauses, t.restarts += b.restarts;
     t.homes += b.homes, t.nexts += b.nexts, t.skips += b.skips, t.leaves += b.leaves, t.skipVideosWatched += b.skipVideosWatched;
     t.racesLost += b.racesLost, t.coveredTaps += b.coveredTaps, t.noVideoPanels += b.noVideoPanels;
+    t.winPanels += b.winPanels;
     const GameCounts& c = r.game;
     a.levelWin += c.levelWin, a.levelFailed += c.levelFailed, a.pause += c.pause, a.restart += c.restart;
     a.home += c.home, a.next += c.next, a.impressionsReported += c.impressionsReported, a.adImpressionEvents += c.adImpressionEvents;
   }
   play["levelsStarted"] = t.levels;
   play["wins"] = t.wins;
+  play["winPanelsSeen"] = t.winPanels;
   play["fails"] = t.fails;
   play["racesLost"] = t.racesLost;
   play["pauses"] = t.pauses;
@@ -489,7 +502,7 @@ int SimulateMain(const std::vector<std::string>& args) {
   const std::filesystem::path dir = o.out;
   std::ofstream csv(dir / "sessions.csv"), imps(dir / "impressions.csv"), gaps(dir / "gaps.csv");
   csv << "config,session,seed,minutes,away_minutes,levels,wins,fails,races_lost,pauses,restarts,homes,nexts,skips,leaves,"
-         "no_video_panels,covered_taps";
+         "no_video_panels,covered_taps,win_panels";
   for (int s = 0; s < kSlotCount; ++s) csv << "," << SlotKey(static_cast<Slot>(s));
   csv << ",rewards,revenue_usd,breach_min_interval,breach_level_start,breach_app_open_after_own,ev_LevelWin,"
          "ev_LevelFailed,ev_Pause,ev_Restart_Game,ev_Home,ev_Next,ad_service_reports,ev_ad_impression,AdsTimer,"

@@ -6,6 +6,12 @@
 //
 // Target (kept here, not in tests): 1,000 ten-minute sessions in under 2 minutes
 // on 4 cores, that is at least 8.3 sessions a second with 4 workers.
+//
+// A ten-minute session is about 17,300 frames of 1/30 s (the time away from the
+// app runs none) and about a millisecond of set-up; nearly all of its CPU time is
+// the game's own frame, so `us_per_frame` is the figure to watch. The machine's
+// load average is printed with each run: on a shared machine the figures move
+// with it.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -63,9 +69,11 @@ int main(int argc, char** argv) {
     frames += r.frames;
     failed += !r.error.empty();
   }
+  double load[1] = {0};
+  if (getloadavg(load, 1) != 1) load[0] = -1;
   std::printf("BENCH simulate-ads sessions=%d jobs=%d minutes=%.1f wall_s=%.2f sessions_per_s=%.2f cpu_s_per_session=%.3f "
-              "us_per_frame=%.1f failed=%d projected_1000_s=%.0f\n",
-              sessions, jobs, minutes, seconds, sessions / seconds, cpu / sessions, frames ? 1e6 * cpu / frames : 0.0, failed,
-              1000.0 / (sessions / seconds));
+              "frames_per_session=%.0f us_per_frame=%.1f failed=%d projected_1000_s=%.0f load=%.1f\n",
+              sessions, jobs, minutes, seconds, sessions / seconds, cpu / sessions, static_cast<double>(frames) / sessions,
+              frames ? 1e6 * cpu / frames : 0.0, failed, 1000.0 / (sessions / seconds), load[0]);
   return failed == 0 ? 0 : 1;
 }

@@ -28,6 +28,7 @@ enum class InputKind {
   PointerCancel,
   CancelAllPointers,
   Scroll,  // x, y: position; a, b: wheel
+  SliderStep,  // x, y: a point on the slider; a: +1 up or -1 down a tenth of its range
   Text,    // text: UTF-8
   Backspace,
   Enter,

@@ -113,12 +113,6 @@ bool FocusNavigator::FocusFirst() {
   return first != nullptr;
 }
 
-void FocusNavigator::Step(Slider& slider, float sign) {
-  float step = (slider.maxValue - slider.minValue) / 10.f;
-  if (slider.wholeNumbers) step = std::max(1.f, std::round(step));
-  slider.SetValue(slider.value() + sign * step);
-}
-
 bool FocusNavigator::Move(NavDirection direction) {
   const Layout layout = UiSystem::Of(engine_).ComputeLayout();
   const std::vector<FocusTarget> targets = FocusTargets(layout);
@@ -128,9 +122,9 @@ bool FocusNavigator::Move(NavDirection direction) {
     focus_ = first ? first->widget : nullptr;
     return first != nullptr;
   }
-  if (auto* slider = dynamic_cast<Slider*>(now->widget);
-      slider && (direction == NavDirection::Left || direction == NavDirection::Right)) {
-    Step(*slider, direction == NavDirection::Right ? 1.f : -1.f);
+  if (dynamic_cast<Slider*>(now->widget) && (direction == NavDirection::Left || direction == NavDirection::Right)) {
+    // As input of its own (a recording hears it), at the point a tap would reach the slider.
+    UiSystem::Of(engine_).StepSlider(now->rect.center(), direction == NavDirection::Right ? 1.f : -1.f);
     return true;
   }
   if (const FocusTarget* next = NeighbourOf(targets, now->rect, direction)) focus_ = next->widget;

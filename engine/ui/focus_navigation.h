@@ -75,7 +75,6 @@ class FocusNavigator {
 
  private:
   std::optional<FocusTarget> Current(const std::vector<FocusTarget>& targets) const;
-  static void Step(Slider& slider, float sign);
 
   Engine& engine_;
   Ref<Selectable> focus_;

@@ -336,6 +336,21 @@ void UiSystem::Scroll(Vec2 position, Vec2 wheel) {
   ScrollBy(layout, *sv, Vec2(-wheel.x, wheel.y) * step);
 }
 
+bool UiSystem::StepSlider(Vec2 position, float sign) {
+  InputTap::Scope tap([&] {
+    InputEvent e = InputEvent::Pointer(InputKind::SliderStep, position.x, position.y, 0);
+    e.a = sign > 0.f ? 1.f : -1.f;
+    return e;
+  });
+  if (!Finite(position) || !std::isfinite(sign) || sign == 0.f) return false;
+  auto* slider = dynamic_cast<Slider*>(WidgetAt(position));
+  if (!slider) return false;
+  float step = (slider->maxValue - slider->minValue) / 10.f;
+  if (slider->wholeNumbers) step = std::max(1.f, std::round(step));
+  slider->SetValue(slider->value() + (sign > 0.f ? step : -step));
+  return true;
+}
+
 // --- Text input -------------------------------------------------------------------
 
 InputField* UiSystem::focused() const {

@@ -87,6 +87,10 @@ class UiSystem : public EngineModule {
   void CancelAllPointers();
   // Mouse wheel steps (y > 0 away from the user) over a scroll view.
   void Scroll(Vec2 position, Vec2 wheel);
+  // A pad's left or right on a focused slider: the slider a tap at `position`
+  // would reach steps a tenth of its range up (sign > 0) or down (whole-number
+  // sliders at least one). False when no usable slider is there.
+  bool StepSlider(Vec2 position, float sign);
 
   // Keyboard for the focused input field.
   void TextInput(std::string_view utf8);

@@ -108,6 +108,8 @@ TEST(ReplayFormat, RecordsReadBackAsWritten) {
   eng::InputEvent scroll = eng::InputEvent::Pointer(K::Scroll, 10.5f, 20.25f, 0);
   scroll.a = -1.f;
   scroll.b = 3.f;
+  eng::InputEvent step = eng::InputEvent::Pointer(K::SliderStep, 728.5f, 528.f, 0);
+  step.a = -1.f;
   const std::vector<Record> records = {
       screen,
       axes,
@@ -133,6 +135,7 @@ TEST(ReplayFormat, RecordsReadBackAsWritten) {
       outcome,
       check,
       sdk,
+      InputRec(step),
       Frames(0.016683, 1),
   };
   const std::string bytes = WriteSample(dir.path() / "all.fhr", records, 0x1234);
@@ -195,6 +198,7 @@ TEST(ReplayFormat, DamagedFilesRefusedWithReason) {
       {"a changed byte", replace("af 0", "af 1"), "checksum"},
       {"an unknown record", replace("af 0", "zz 0"), "line 4: 'zz' is not a replay record"},
       {"a bad flag", replace("af 0", "af 2"), "line 4: the flag should be 0 or 1"},
+      {"a slider step too far", replace("af 0", "ss 10 20 3"), "line 4: the step"},
       // A screenshot writes wherever it is told; no recording holds one, nor an expectation.
       {"a screenshot", replace("af 0", "c screenshot /tmp/elsewhere.png"), "line 4: the command 'screenshot' is not one a recording holds"},
       {"an expectation", replace("af 0", "c  expect file prefs.json"), "the command 'expect' is not one"},

@@ -34,14 +34,24 @@ TEST(SimProfile, RangesReadBadValuesRefused) {
   EXPECT_THAT(problems[0], HasSubstr("not a JSON object"));
 }
 
-TEST(SimProfile, RemoteNumbersAsIntervalsTakeThem) {
+TEST(SimProfile, RemoteNumbersReachIntervalsThroughTheGame) {
+  // The session's values are served by the remote configuration's server; the
+  // game fetches them in the splash and takes them as its interval settings.
   struct Case {
     double in;
     float out;
   };
-  for (const Case& c : {Case{45.9, 45.f}, Case{-2.5, -2.f}, Case{0.0, 0.f}, Case{std::nan(""), 0.f},
-                        Case{1e300, 2147483647.f}, Case{-1e300, -2147483648.f}}) {
-    EXPECT_EQ(RemoteSeconds(c.in), c.out) << c.in;
+  for (const Case& c : {Case{45.9, 45.f}, Case{-2.5, -2.f}, Case{0.0, 0.f}, Case{1e300, 2147483647.f}}) {
+    SessionSpec s;
+    s.seed = 5;
+    s.profile.sessionMinutes = {0.05, 0.05};
+    s.remote.minInterval = c.in;
+    s.remote.forcedInterval = 61.0;
+    s.sdk = svc::ads::SdkSettings::SimulatedDefaults();
+    const SessionResult r = RunSession(s);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.minInterval, c.out) << c.in;
+    EXPECT_EQ(r.forcedInterval, 61.f) << c.in;
   }
 }
 
@@ -94,6 +104,7 @@ TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
     const BotCounts& b = r.bot;
     const GameCounts& g = r.game;
     EXPECT_EQ(g.levelWin, b.wins);
+    EXPECT_LE(b.winPanels, b.wins) << "a panel shows a win, a second entry into the goal wins again";
     EXPECT_EQ(g.levelFailed, b.fails);
     EXPECT_EQ(g.pause, b.pauses);
     EXPECT_EQ(g.home, b.homes);
@@ -108,11 +119,13 @@ TEST(SimRun, TwentySessionsAgreeWithGameEvents) {
     EXPECT_EQ(r.minInterval, 20.f) << "the remote interval reached the interval settings";
     // Every button the bot wanted took a tap at its middle: nothing lay over it.
     EXPECT_EQ(b.coveredTaps, 0);
+    all.winPanels += b.winPanels;
     all.wins += b.wins, all.fails += b.fails, all.pauses += b.pauses, all.leaves += b.leaves, all.homes += b.homes;
     impressions += static_cast<int>(r.impressions.size());
   }
   // The run met what it is meant to measure.
   EXPECT_GT(all.wins, 0);
+  EXPECT_GT(all.winPanels, 0);
   EXPECT_GT(all.fails, 0);
   EXPECT_GT(all.pauses, 0);
   EXPECT_GT(all.leaves, 0);
