@@ -162,6 +162,32 @@ void Layout::Visit(GameObject& go, int parent, const Canvas& canvas, float scale
 // --- Transforms that follow the layout -------------------------------------------------
 
 struct RectSync {
+  static bool Placeable(const UIRect* r, float scale) {
+    return r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f;
+  }
+
+  // Game code may move a UI object's transform itself; that move becomes part of its
+  // offsets, so the layout keeps it.
+  static UIRect& TakeMove(UIRect& r, const Transform& t, float scale) {
+    if (!r.placed_) return r;
+    const Vec3 moved = t.localPosition() - r.placedLocal_;
+    if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
+      const Vec2 d(moved.x / scale, moved.y / scale);
+      r.offsetMin += d;
+      r.offsetMax += d;
+    }
+    return r;
+  }
+
+  // The transform goes to the rectangle's centre, relative to its parent.
+  static void Place(UIRect& r, Transform& t, const Rect& rect, const Mat4& parentWorld) {
+    const Vec2 c = rect.center();
+    const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
+    if (t.localPosition() != local) t.SetLocalPosition(local);
+    r.placedLocal_ = local;
+    r.placed_ = true;
+  }
+
   struct Scroll {
     const ScrollView* view;
     Rect rect;
@@ -173,29 +199,16 @@ struct RectSync {
   static void Visit(GameObject& go, float scale, const Rect& parentRect, const Mat4& parentWorld,
                     const Scroll* scrolls) {
     Rect rect = parentRect;
-    if (UIRect* r = go.GetComponent<UIRect>();
-        r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
+    if (UIRect* r = go.GetComponent<UIRect>(); Placeable(r, scale)) {
       Transform& t = go.transform();
-      if (r->placed_) {
-        const Vec3 moved = t.localPosition() - r->placedLocal_;
-        if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
-          const Vec2 d(moved.x / scale, moved.y / scale);
-          r->offsetMin += d;
-          r->offsetMax += d;
-        }
-      }
-      rect = Apply(*r, parentRect, scale);
+      rect = Apply(TakeMove(*r, t, scale), parentRect, scale);
       for (const Scroll* s = scrolls; s; s = s->up) {
         if (s->view->content.get() == &go) {
           rect = Scrolled(*s->view, s->rect, rect);
           break;
         }
       }
-      const Vec2 c = rect.center();
-      const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
-      if (t.localPosition() != local) t.SetLocalPosition(local);
-      r->placedLocal_ = local;
-      r->placed_ = true;
+      Place(*r, t, rect, parentWorld);
     }
     Scroll here{nullptr, rect, scrolls};
     const Scroll* inner = scrolls;
@@ -337,25 +350,13 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
                                                                !SameBits(keys_[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax})));
       if (redo) {
         Rect rect = parentRect;
-        if (r && Finite(r->anchorMin) && Finite(r->anchorMax) && Finite(r->offsetMin) && Finite(r->offsetMax) && scale > 0.f) {
-          if (r->placed_) {
-            const Vec3 moved = t.localPosition() - r->placedLocal_;
-            if (std::isfinite(moved.x) && std::isfinite(moved.y) && (moved.x != 0.f || moved.y != 0.f)) {
-              const Vec2 d(moved.x / scale, moved.y / scale);
-              r->offsetMin += d;
-              r->offsetMax += d;
-            }
-          }
-          rect = Apply(*r, parentRect, scale);
+        if (RectSync::Placeable(r, scale)) {
+          rect = Apply(RectSync::TakeMove(*r, t, scale), parentRect, scale);
           if (scroller >= 0) {
             const auto sv = static_cast<std::size_t>(scroller);
             rect = Scrolled(*nodes_[sv].view, rects_[sv], rect);
           }
-          const Vec2 c = rect.center();
-          const Vec3 local = Vec3(c.x, c.y, 0.f) - Vec3(parentWorld[3]);
-          if (t.localPosition() != local) t.SetLocalPosition(local);
-          r->placedLocal_ = local;
-          r->placed_ = true;
+          RectSync::Place(*r, t, rect, parentWorld);
         }
         if (r) {
           keys_[i] = RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax};
