@@ -160,6 +160,10 @@ struct Renderer::Impl {
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   GLuint fxaaFbo = 0, fxaaColor = 0;  // the 3D image before smoothing (shares resolveDepth)
   bool haveFrame = false;
+  // Offscreen nothing waits for a frame to be shown, and a software renderer queues
+  // every frame asked of it: each holds its binned draws (megabytes of them). The last
+  // frame's fence keeps one frame in flight, as a window's swap does.
+  GLsync frameFence = nullptr;
 
   // Below a scale of 1 the 3D view renders into its own smaller targets (multisampled
   // when asked) and is stretched onto the frame's plain target, so the UI drawn over
@@ -412,6 +416,8 @@ void Renderer::Impl::Release() {
     initialized = false;
     return;
   }
+  if (frameFence) glDeleteSync(frameFence);
+  frameFence = nullptr;
   for (auto& [id, gm] : meshes) {
     glDeleteVertexArrays(1, &gm.vao);
     glDeleteBuffers(1, &gm.vbo);
@@ -1210,6 +1216,13 @@ void Renderer::EndFrame() {
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!m.options.presentToWindow) {
+    if (m.frameFence) {
+      glClientWaitSync(m.frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);
+      glDeleteSync(m.frameFence);
+    }
+    m.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  }
   m.haveFrame = true;
   m.lastStats = m.stats;
 }

@@ -12,8 +12,9 @@
 //              frame with anti-aliasing against the floor's 4x MSAA frame of the same
 //              pixel count and draw count (ground + UI quads), against the floor with
 //              the game's own anti-aliasing, and both without;
-//   memory     peak resident memory after 20 s of driving the busiest level,
-//              offscreen and in a window, against the floor's.
+//   memory     peak resident memory after 20 s of driving the busiest level, opened
+//              at once and on a player's path (splash, menu, level), offscreen and
+//              in a window, against the floor's.
 //
 // Windowed figures need an X server: with no DISPLAY the bench starts its own Xvfb.
 // Prints a table and BENCH lines:  BENCH <figure> game <g> floor <f> ratio <r> <unit>
@@ -384,25 +385,32 @@ void Frames(const Config& c) {
 }
 
 void Memory(const Config& c, Xvfb& x) {
-  const fs::path script = c.temp / "drive.fhs";
+  // The busiest level opened at once, and a player's path to it: the splash, the
+  // menu, then the level.
+  const fs::path drive = c.temp / "drive.fhs", path = c.temp / "path.fhs";
   {
-    std::ofstream s(script);
+    std::ofstream s(drive);
     s << "load FarmingForest\nwait 1\ndrive 1 0.1 " << c.playSeconds << "\n";
+    std::ofstream p(path);
+    p << "load 0\nwait 5\nexpect scene MainMenu\nset pref int SceneValue 0\nload FarmingForest\nwait 1\ndrive 1 0.1 "
+      << c.playSeconds << "\n";
   }
-  for (const bool windowed : {false, true}) {
-    const std::string display = windowed ? x.Display() : "";
-    if (windowed && display.empty()) continue;
-    const std::string mode = windowed ? "windowed" : "offscreen";
-    for (int i = 0; i < c.pairs; ++i) {
-      const fs::path data = c.temp / ("memory_" + std::to_string(i));
-      fs::remove_all(data);
-      Child game{{c.farmhaul, "--quiet", "--data", data.string(), "--script", script.string()}, {}, "", 600};
-      Child floor{{c.floorProgram, "frames", "--frames", "120", "--mesh-draws", "30", "--ui-draws", "10", "--ui-quads",
-                   "400", "--ui-pixels", "300000", "--aa", c.gameAa},
-                  {}, "", 300};
-      Outcome g, f;
-      if (!RunPair(i, game, floor, display, "the game's drive", "the floor's frames", g, f)) continue;
-      Add("memory." + mode + ".peak_after_drive", "MiB", g.maxRssMiB, f.maxRssMiB);
+  for (const auto& [script, figure] : {std::pair{drive, "peak_after_drive"}, {path, "peak_from_splash"}}) {
+    for (const bool windowed : {false, true}) {
+      const std::string display = windowed ? x.Display() : "";
+      if (windowed && display.empty()) continue;
+      const std::string mode = windowed ? "windowed" : "offscreen";
+      for (int i = 0; i < c.pairs; ++i) {
+        const fs::path data = c.temp / ("memory_" + std::to_string(i));
+        fs::remove_all(data);
+        Child game{{c.farmhaul, "--quiet", "--data", data.string(), "--script", script.string()}, {}, "", 600};
+        Child floor{{c.floorProgram, "frames", "--frames", "120", "--mesh-draws", "30", "--ui-draws", "10", "--ui-quads",
+                     "400", "--ui-pixels", "300000", "--aa", c.gameAa},
+                    {}, "", 300};
+        Outcome g, f;
+        if (!RunPair(i, game, floor, display, "the game's drive", "the floor's frames", g, f)) continue;
+        Add("memory." + mode + "." + figure, "MiB", g.maxRssMiB, f.maxRssMiB);
+      }
     }
   }
 }
