@@ -198,23 +198,25 @@ void CarController::LateUpdate() {
   eng::phys::Vehicle* v = vehicle();
   if (!v) return;
   RefreshReadouts(v->State());
+  wheelStates_.resize(static_cast<std::size_t>(std::max(0, v->WheelCount())));
+  for (std::size_t i = 0; i < wheelStates_.size(); ++i) wheelStates_[i] = v->GetWheel(static_cast<int>(i));
   // Wheel objects follow the simulated wheels (steer and roll) for drawing.
-  int index = 0;
+  std::size_t index = 0;
   for (const WheelSetup& w : wheels) {
     if (!w.wheel) continue;
-    if (index >= v->WheelCount()) break;
-    const eng::phys::Pose p = v->GetWheelPose(index++);
+    if (index >= wheelStates_.size()) break;
+    const eng::phys::Pose& p = wheelStates_[index++].pose;
     w.wheel->transform().SetPositionAndRotation(p.position, p.rotation);
   }
-  PlaceGroundEffects(*v);
+  PlaceGroundEffects();
 }
 
-void CarController::PlaceGroundEffects(const eng::phys::Vehicle& v) {
+void CarController::PlaceGroundEffects() {
   const eng::Quat body = transform().rotation();
   for (const GroundEffect& g : groundEffects_) {
     eng::GameObject* go = g.object.get();
-    if (!go || static_cast<int>(g.wheel) >= v.WheelCount()) continue;
-    const eng::Vec3 centre = v.GetWheelPose(static_cast<int>(g.wheel)).position;
+    if (!go || g.wheel >= wheelStates_.size()) continue;
+    const eng::Vec3 centre = wheelStates_[g.wheel].pose.position;
     go->transform().SetPositionAndRotation(centre + body * g.rest, body);
   }
   // Dust from about a walking pace on, thicker with speed up to a tractor's
@@ -223,8 +225,8 @@ void CarController::PlaceGroundEffects(const eng::phys::Vehicle& v) {
   const float kmh = speed;
   for (DustEmitter& d : dust_) {
     eng::ParticleSystem* ps = d.emitter.get();
-    if (!ps || static_cast<int>(d.wheel) >= v.WheelCount()) continue;
-    const bool rolling = v.GetWheel(static_cast<int>(d.wheel)).grounded && kmh > kDustFrom;
+    if (!ps || d.wheel >= wheelStates_.size()) continue;
+    const bool rolling = wheelStates_[d.wheel].grounded && kmh > kDustFrom;
     if (rolling) {
       ps->emissionRate = d.rate * std::clamp(kmh / kFullDustAt, 0.2f, kMostDust);
       if (!ps->isPlaying()) ps->Play();

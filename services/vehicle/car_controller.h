@@ -91,7 +91,7 @@ class CarController : public eng::Component {
   void RefreshReadouts(const eng::phys::VehicleState& s);
   // Ground effects sit at the wheel's contact patch, upright with the body,
   // not turning with the wheel.
-  void PlaceGroundEffects(const eng::phys::Vehicle& v);
+  void PlaceGroundEffects();
   struct GroundEffect {
     std::size_t wheel;
     eng::Ref<eng::GameObject> object;
@@ -104,6 +104,9 @@ class CarController : public eng::Component {
   };
   std::vector<GroundEffect> groundEffects_;
   std::vector<DustEmitter> dust_;
+  // Each simulated wheel read once a frame: the wheel objects, ground effects and dust
+  // all follow it (a read redoes Bullet's wheel transform).
+  std::vector<eng::phys::WheelState> wheelStates_;
   eng::phys::VehicleId vehicle_;
   eng::Ref<eng::Rigidbody> body_;
   eng::phys::VehicleTuning baseTuning_;
