@@ -36,6 +36,19 @@ def label(config, configs):
     return "" if len(configs) == 1 else (" (A)" if config == "a" else " (B)")
 
 
+def finish(fig, ax, out, name, xlabel, ylabel, title, legend=True):
+    """Labels, grid and legend of one plot, saved as `name` in `out`."""
+    ax.set_xlabel(xlabel)
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    ax.grid(alpha=0.3)
+    if legend:
+        ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, name), dpi=110)
+    plt.close(fig)
+
+
 def main(out):
     sessions = read(os.path.join(out, "sessions.csv"))
     impressions = read(os.path.join(out, "impressions.csv"))
@@ -63,14 +76,8 @@ def main(out):
                     k += 1
                 ys.append(k / max(1, count[c]))
             ax.plot(steps, ys, STYLES.get(c, "-"), color=COLOURS[fmt], label=fmt + label(c, configs))
-    ax.set_xlabel("session time (minutes)")
-    ax.set_ylabel("impressions so far, mean per session")
-    ax.set_title("Impressions over session time, by format")
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "impressions_over_time.png"), dpi=110)
-    plt.close(fig)
+    finish(fig, ax, out, "impressions_over_time.png", "session time (minutes)",
+           "impressions so far, mean per session", "Impressions over session time, by format")
 
     # Gaps between interstitials.
     fig, ax = plt.subplots(figsize=(9, 5.5))
@@ -82,15 +89,8 @@ def main(out):
         if mine:
             ax.hist(mine, bins=bins, histtype="step" if len(configs) > 1 else "bar", linestyle=STYLES.get(c, "-"),
                     color="#E65100" if c == "a" else "#1565C0", alpha=0.85, label="gaps" + label(c, configs))
-    ax.set_xlabel("seconds between the starts of consecutive interstitials")
-    ax.set_ylabel("gaps")
-    ax.set_title("Interstitial gaps")
-    ax.grid(alpha=0.3)
-    if gaps:
-        ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "interstitial_gaps.png"), dpi=110)
-    plt.close(fig)
+    finish(fig, ax, out, "interstitial_gaps.png", "seconds between the starts of consecutive interstitials",
+           "gaps", "Interstitial gaps", legend=bool(gaps))
 
     # Revenue per session.
     fig, ax = plt.subplots(figsize=(9, 5.5))
@@ -102,14 +102,8 @@ def main(out):
         ax.hist(mine, bins=bins, histtype="step" if len(configs) > 1 else "bar", linestyle=STYLES.get(c, "-"),
                 color="#2E7D32" if c == "a" else "#1565C0", alpha=0.85,
                 label="sessions%s, mean $%.4f" % (label(c, configs), sum(mine) / max(1, len(mine))))
-    ax.set_xlabel("revenue of a session (US dollars, the stand-in's eCPM)")
-    ax.set_ylabel("sessions")
-    ax.set_title("Revenue per session")
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "revenue_per_session.png"), dpi=110)
-    plt.close(fig)
+    finish(fig, ax, out, "revenue_per_session.png", "revenue of a session (US dollars, the stand-in's eCPM)",
+           "sessions", "Revenue per session")
 
 
 if __name__ == "__main__":
