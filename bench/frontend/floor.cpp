@@ -33,15 +33,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
-
 #include "app/gl/shader_sources.h"
+#include "bench/callgrind_marks.h"
 
 namespace {
 

@@ -30,16 +30,9 @@
 
 #include <epoxy/gl.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_DUMP_STATS_AT(name)
-#endif
-
 #include "app/frontend/session.h"
 #include "app/gl/renderer.h"
+#include "bench/callgrind_marks.h"
 #include "engine/core/engine.h"
 #include "game/foundation/pref_keys.h"
 #include "game/level/game_manager.h"

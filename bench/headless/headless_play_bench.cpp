@@ -25,15 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "bench/callgrind_marks.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_event.h"
 #include "engine/ui/widgets.h"
