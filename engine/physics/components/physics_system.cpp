@@ -35,11 +35,21 @@ void PhysicsSystem::SyncBeforeStep() {
     world_->SetPose(rb->body_, phys::Pose{t.position(), t.rotation()});
     rb->syncedStamp_ = stamp;
   }
+  // Static colliders come in long runs under one parent (a fence, a field of
+  // props): the newest stamp of the parent chain is taken once a run instead of
+  // walking the chain again for every collider. The same value as changeCount().
+  const Transform* runParent = nullptr;
+  uint64_t runStamp = 0;
   for (Collider* c : statics_) {
     if (c->ownBody_.IsNull() || !c->gameObject()->activeInHierarchy()) continue;
-    const uint64_t stamp = c->transform().changeCount();
-    if (stamp == c->syncedStamp_) continue;
     const Transform& t = c->transform();
+    const Transform* parent = t.parent();
+    if (parent != runParent) {
+      runParent = parent;
+      runStamp = parent ? parent->changeCount() : 0;
+    }
+    const uint64_t stamp = std::max(t.ownChangeStamp(), runStamp);
+    if (stamp == c->syncedStamp_) continue;
     world_->SetPose(c->ownBody_, phys::Pose{t.position(), t.rotation()});
     c->syncedStamp_ = stamp;
   }

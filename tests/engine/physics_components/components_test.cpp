@@ -241,6 +241,42 @@ TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeNextStep) {
   EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone", "Zone exit Box", "Box exit Zone"));
 }
 
+// Static colliders grouped under parents: moving a grandparent, a parent or one
+// collider moves exactly the colliders below it, before the next step.
+TEST_F(PhysicsComponents, StaticsFollowEveryLevelAboveThem) {
+  GameObject* fence = nullptr;
+  GameObject* rows[2] = {nullptr, nullptr};
+  {
+    auto scope = engine.Build();
+    fence = engine.CreateObject("Fence");
+    for (int r = 0; r < 2; ++r) {
+      rows[r] = engine.CreateObject("Row" + std::to_string(r), fence);
+      rows[r]->transform().SetLocalPosition(Vec3(0.f, 0.f, 10.f * static_cast<float>(r)));
+      for (int i = 0; i < 3; ++i) {
+        GameObject* post = engine.CreateObject("Post" + std::to_string(r) + std::to_string(i), rows[r]);
+        post->transform().SetLocalPosition(Vec3(4.f * static_cast<float>(i), 1.f, 0.f));
+        auto* box = post->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        post->AddComponent<Listener>();
+      }
+    }
+  }
+  Body("Box", Vec3(100.f, 1.f, 0.f), 1.f, false);
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  fence->transform().SetPosition(Vec3(96.f, 0.f, 0.f));  // Post01 lands on the box
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post01 enter Box", "Box enter Post01"));
+  journal.clear();
+  rows[1]->transform().SetLocalPosition(Vec3(0.f, 0.f, 0.f));  // Post11 joins it
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post11 enter Box", "Box enter Post11"));
+  journal.clear();
+  rows[0]->GetChild(1)->transform().SetLocalPosition(Vec3(0.f, 1.f, 30.f));  // only Post01 leaves
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post01 exit Box", "Box exit Post01"));
+}
+
 TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
   Body("Falling", Vec3(0.f, 3.f, 0.f));
   Steps(60);
