@@ -82,6 +82,22 @@ T* Resolve(uint64_t packed) {
 
 bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
 
+bool AnyHandles(const GameObject& go, unsigned callback) {
+  for (const auto& c : go.components()) {
+    if (c->Handles(callback)) return true;
+  }
+  return false;
+}
+
+// Whether a trigger call for `c` would reach any component: those of its own
+// object and of its body's object, as DeliverTrigger sends them.
+bool Heard(const Collider& c, unsigned callback) {
+  const GameObject* own = c.gameObject();
+  if (AnyHandles(*own, callback)) return true;
+  const Rigidbody* rb = c.attachedRigidbody();
+  return rb && rb->gameObject() != own && AnyHandles(*rb->gameObject(), callback);
+}
+
 }  // namespace
 
 void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& other) {
@@ -149,6 +165,10 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
     auto* trigger = Resolve<Collider>(ev.triggerUserData);
     auto* other = Resolve<Collider>(ev.otherUserData);
     if (!trigger || !other) continue;
+    // Most pairs stay overlapping step after step (zones, a vehicle's own wheel
+    // triggers) and nothing on either side takes the call: nothing to deliver.
+    // Stays are not counted, so skipping them changes nothing.
+    if (ev.phase == phys::ContactPhase::Stay && !Heard(*trigger, kTriggerStay) && !Heard(*other, kTriggerStay)) continue;
     if (ev.phase == phys::ContactPhase::Exit) {
       // A collider switched off or destroyed still lets the other side know.
       ++triggerExits_;

@@ -277,6 +277,41 @@ TEST_F(PhysicsComponents, StaticsFollowEveryLevelAboveThem) {
   EXPECT_THAT(journal, ElementsAre("Post01 exit Box", "Box exit Post01"));
 }
 
+// A stay nobody takes is not delivered, but every one that somebody takes still is:
+// on the body of a collider that sits on a child, and on a listener added later.
+TEST_F(PhysicsComponents, StaysReachWhoeverTakesThem) {
+  GameObject* zone = nullptr;
+  GameObject* cart = nullptr;
+  {
+    auto scope = engine.Build();
+    zone = engine.CreateObject("Zone");
+    zone->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(4.f, 2.f, 4.f);
+    cart = engine.CreateObject("Cart");
+    cart->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->neverSleep = true;
+    cart->AddComponent<Listener>();
+    GameObject* bed = engine.CreateObject("Bed", cart);
+    bed->AddComponent<BoxCollider>();
+  }
+  Steps(5);
+  EXPECT_THAT(journal, ElementsAre("Cart enter Zone"));
+  const int stays = cart->GetComponent<Listener>()->stays;
+  EXPECT_GE(stays, 3) << "the body's object hears its child collider's stays";
+  Listener* late = nullptr;
+  {
+    auto scope = engine.Build();
+    late = zone->AddComponent<Listener>();
+  }
+  Steps(4);
+  EXPECT_EQ(late->stays, 4);
+  EXPECT_EQ(cart->GetComponent<Listener>()->stays, stays + 4);
+}
+
 TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
   Body("Falling", Vec3(0.f, 3.f, 0.f));
   Steps(60);
