@@ -104,14 +104,20 @@ void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& oth
   if (!go || !go->activeInHierarchy()) return;
   // Over ids: a handler may add or destroy components. Objects carry a few
   // components, so the ids fit on the stack and a step allocates nothing.
+  // While the engine's structure version stands, nothing was added or destroyed
+  // and the components are where they were: no need to look them up again.
+  struct Target {
+    Component* ptr;
+    ObjectId id;
+  };
   constexpr std::size_t kInline = 16;
-  std::array<ObjectId, kInline> inlineIds;
-  std::vector<ObjectId> moreIds;
+  std::array<Target, kInline> inlineTargets;
+  std::vector<Target> moreTargets;
   const std::size_t n = go->components().size();
-  ObjectId* targets = inlineIds.data();
+  Target* targets = inlineTargets.data();
   if (n > kInline) {
-    moreIds.resize(n);
-    targets = moreIds.data();
+    moreTargets.resize(n);
+    targets = moreTargets.data();
   }
   const unsigned wanted = phase == phys::ContactPhase::Enter  ? kTriggerEnter
                          : phase == phys::ContactPhase::Stay ? kTriggerStay
@@ -119,11 +125,13 @@ void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& oth
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) {
     // Only those that take the call: the rest would run the empty default.
-    if (go->components()[i]->Handles(wanted)) targets[count++] = go->components()[i]->id();
+    Component* c = go->components()[i].get();
+    if (c->Handles(wanted)) targets[count++] = Target{c, c->id()};
   }
+  const Engine& engine = go->engine();
+  const uint64_t version = engine.structureVersion();
   for (std::size_t i = 0; i < count; ++i) {
-    const ObjectId id = targets[i];
-    auto* c = ResolveComponent<Component>(id);
+    Component* c = engine.structureVersion() == version ? targets[i].ptr : ResolveComponent<Component>(targets[i].id);
     if (!c || !c->enabled()) continue;
     Engine& e = c->engine();
     switch (phase) {
@@ -140,11 +148,15 @@ bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, 
   if (phase == phys::ContactPhase::Exit) ++triggerExits_;
   const ObjectId otherId = other.id();
   const ObjectId triggerId = trigger.id();
+  const Engine& engine = trigger.engine();
+  const uint64_t version = engine.structureVersion();
   // Each side hears of the other; a collider on a child of a body also tells
-  // the body's object, as the physics would.
-  auto sendSide = [&](ObjectId selfId, ObjectId peerId) {
-    auto* self = ResolveComponent<Collider>(selfId);
-    auto* peer = ResolveComponent<Collider>(peerId);
+  // the body's object, as the physics would. A handler may destroy either
+  // collider: once anything was added or destroyed they are looked up again.
+  auto sendSide = [&](Collider* knownSelf, ObjectId selfId, Collider* knownPeer, ObjectId peerId) {
+    const bool standing = engine.structureVersion() == version;
+    auto* self = standing ? knownSelf : ResolveComponent<Collider>(selfId);
+    auto* peer = standing ? knownPeer : ResolveComponent<Collider>(peerId);
     if (!self || !peer) return;
     GameObject* own = self->gameObject();
     Send(own, phase, *peer);
@@ -152,8 +164,8 @@ bool PhysicsSystem::DeliverTrigger(phys::ContactPhase phase, Collider& trigger, 
       Send(rb->gameObject(), phase, *peer);
     }
   };
-  sendSide(triggerId, otherId);
-  sendSide(otherId, triggerId);
+  sendSide(&trigger, triggerId, &other, otherId);
+  sendSide(&other, otherId, &trigger, triggerId);
   return true;
 }
 
