@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace eng {
 
@@ -55,14 +56,53 @@ void PhysicsSystem::SyncBeforeStep() {
   }
 }
 
+namespace {
+
+bool SameBits(const phys::Pose& a, const phys::Pose& b) { return std::memcmp(&a, &b, sizeof(phys::Pose)) == 0; }
+
+// No other body and no static collider below `rb`: nothing whose sync reads the
+// stamps of `rb`'s transform. Inactive ones count too (activating one is no
+// structure change).
+bool NothingSyncedBelow(const Rigidbody& rb) {
+  const auto below = [&rb](const GameObject& go, const auto& self) -> bool {
+    for (const auto& c : go.components()) {
+      if (auto* other = ComponentCast<Rigidbody>(c.get()); other && other != &rb) return false;
+      if (auto* col = ComponentCast<Collider>(c.get()); col && col->attachedRigidbody() != &rb) return false;
+    }
+    for (const auto& child : go.children()) {
+      if (!self(*child, self)) return false;
+    }
+    return true;
+  };
+  return below(*rb.gameObject(), below);
+}
+
+}  // namespace
+
 void PhysicsSystem::SyncAfterStep() {
   for (Rigidbody* rb : bodies_) {
     if (!rb->isActiveAndEnabled() || rb->body_.IsNull()) continue;
     if (rb->isKinematic && !rb->movedKinematically_) continue;
     rb->movedKinematically_ = false;
     const phys::Pose p = world_->GetPose(rb->body_);
-    rb->transform().SetPositionAndRotation(p.position, p.rotation);
-    rb->syncedStamp_ = rb->transform().changeCount();
+    Transform& t = rb->transform();
+    // A body at rest (asleep, or held) keeps the pose this step wrote last time:
+    // when nothing moved its transform or a parent since, writing it again gives
+    // the transform the same values and only a new stamp, which nothing reads
+    // unless a body or static collider sits below it.
+    if (rb->written_ && t.changeCount() == rb->writtenStamp_ && SameBits(p, rb->writtenPose_)) {
+      const uint64_t version = rb->engine().structureVersion();
+      if (rb->leafVersion_ != version) {
+        rb->leaf_ = NothingSyncedBelow(*rb);
+        rb->leafVersion_ = version;
+      }
+      if (rb->leaf_) continue;
+    }
+    t.SetPositionAndRotation(p.position, p.rotation);
+    rb->syncedStamp_ = t.changeCount();
+    rb->writtenStamp_ = rb->syncedStamp_;
+    rb->writtenPose_ = p;
+    rb->written_ = true;
   }
 }
 

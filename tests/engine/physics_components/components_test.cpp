@@ -312,6 +312,57 @@ TEST_F(PhysicsComponents, StaysReachWhoeverTakesThem) {
   EXPECT_EQ(cart->GetComponent<Listener>()->stays, stays + 4);
 }
 
+// A body at rest is not written back while its pose stands (its transform's
+// stamp stays), but it is as soon as anything could read the stamp: a body
+// added below it. Moving it still teleports it, and its transform always
+// matches the simulated pose.
+TEST_F(PhysicsComponents, RestingBodyWrittenOnlyWhenItMatters) {
+  GameObject* crate = nullptr;
+  {
+    auto scope = engine.Build();
+    crate = engine.CreateObject("Crate");
+    crate->transform().SetPosition(Vec3(0.f, 0.5f, 0.f));
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>();
+  }
+  phys::PhysicsWorld& world = PhysicsSystem::Of(engine).world();
+  const phys::BodyId body = crate->GetComponent<Rigidbody>()->body();
+  for (int i = 0; i < 300 && !world.IsSleeping(body); ++i) Steps(1);
+  ASSERT_TRUE(world.IsSleeping(body));
+  Steps(2);
+  const uint64_t stamp = crate->transform().ownChangeStamp();
+  Steps(5);
+  EXPECT_EQ(crate->transform().ownChangeStamp(), stamp) << "at rest: nothing written";
+  EXPECT_EQ(crate->transform().position(), world.GetPose(body).position);
+
+  // A kinematic body below follows its parent's stamp: the crate is written again.
+  GameObject* lamp = nullptr;
+  {
+    auto scope = engine.Build();
+    lamp = engine.CreateObject("Lamp", crate);
+    lamp->transform().SetLocalPosition(Vec3(0.f, 1.f, 0.f));
+    auto* rb = lamp->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* s = lamp->AddComponent<SphereCollider>();
+    s->isTrigger = true;
+  }
+  Steps(2);
+  const uint64_t withLamp = crate->transform().ownChangeStamp();
+  Steps(2);
+  EXPECT_NE(crate->transform().ownChangeStamp(), withLamp) << "a body below reads the stamp";
+  engine.Destroy(lamp);
+  Steps(3);
+  const uint64_t alone = crate->transform().ownChangeStamp();
+  Steps(2);
+  EXPECT_EQ(crate->transform().ownChangeStamp(), alone);
+
+  // Moved by game code while asleep: teleported there and written from then on.
+  crate->transform().SetPosition(Vec3(5.f, 0.5f, 0.f));
+  Steps(3);
+  EXPECT_NEAR(world.GetPose(body).position.x, 5.f, 0.01f);
+  EXPECT_EQ(crate->transform().position(), world.GetPose(body).position);
+}
+
 TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
   Body("Falling", Vec3(0.f, 3.f, 0.f));
   Steps(60);
