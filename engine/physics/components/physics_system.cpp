@@ -20,9 +20,29 @@ void PhysicsSystem::Register(Rigidbody* rb) {
 void PhysicsSystem::Unregister(Rigidbody* rb) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end()); }
 void PhysicsSystem::RegisterStatic(Collider* c) {
   if (std::find(statics_.begin(), statics_.end(), c) == statics_.end()) statics_.push_back(c);
+  planStale_ = true;
 }
 void PhysicsSystem::UnregisterStatic(Collider* c) {
   statics_.erase(std::remove(statics_.begin(), statics_.end(), c), statics_.end());
+  planStale_ = true;
+}
+
+void PhysicsSystem::PlanStatics(const Engine& engine) {
+  staticPlan_.clear();
+  staticRuns_.clear();
+  for (Collider* c : statics_) {
+    const Transform* t = &c->transform();
+    const Transform* parent = t->parent();
+    int32_t run = -1;
+    if (parent) {
+      if (staticRuns_.empty() || staticRuns_.back() != parent) staticRuns_.push_back(parent);
+      run = static_cast<int32_t>(staticRuns_.size()) - 1;
+    }
+    staticPlan_.push_back(StaticEntry{c, t, run});
+  }
+  runStamps_.assign(staticRuns_.size(), 0);
+  planVersion_ = engine.structureVersion();
+  planStale_ = false;
 }
 
 void PhysicsSystem::SyncBeforeStep() {
@@ -36,21 +56,20 @@ void PhysicsSystem::SyncBeforeStep() {
     world_->SetPose(rb->body_, phys::Pose{t.position(), t.rotation()});
     rb->syncedStamp_ = stamp;
   }
+  if (statics_.empty()) return;
   // Static colliders come in long runs under one parent (a fence, a field of
   // props): the newest stamp of the parent chain is taken once a run instead of
-  // walking the chain again for every collider. The same value as changeCount().
-  const Transform* runParent = nullptr;
-  uint64_t runStamp = 0;
-  for (Collider* c : statics_) {
-    if (c->ownBody_.IsNull() || !c->gameObject()->activeInHierarchy()) continue;
-    const Transform& t = c->transform();
-    const Transform* parent = t.parent();
-    if (parent != runParent) {
-      runParent = parent;
-      runStamp = parent ? parent->changeCount() : 0;
-    }
-    const uint64_t stamp = std::max(t.ownChangeStamp(), runStamp);
+  // walking the chain for every collider, the same value as changeCount().
+  const Engine& engine = statics_.front()->engine();
+  if (planStale_ || planVersion_ != engine.structureVersion()) PlanStatics(engine);
+  for (std::size_t r = 0; r < staticRuns_.size(); ++r) runStamps_[r] = staticRuns_[r]->changeCount();
+  for (const StaticEntry& e : staticPlan_) {
+    Collider* c = e.collider;
+    const uint64_t own = e.transform->ownChangeStamp();
+    const uint64_t stamp = e.run < 0 ? own : std::max(own, runStamps_[static_cast<std::size_t>(e.run)]);
     if (stamp == c->syncedStamp_) continue;
+    if (c->ownBody_.IsNull() || !c->gameObject()->activeInHierarchy()) continue;
+    const Transform& t = *e.transform;
     world_->SetPose(c->ownBody_, phys::Pose{t.position(), t.rotation()});
     c->syncedStamp_ = stamp;
   }

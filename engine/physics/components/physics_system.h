@@ -55,6 +55,20 @@ class PhysicsSystem : public EngineModule {
   std::unique_ptr<phys::PhysicsWorld> world_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> statics_;
+  // The statics with their transforms and the runs of siblings they come in,
+  // kept while no static is added or removed and the engine's structure version
+  // (which re-parenting moves) stands.
+  struct StaticEntry {
+    Collider* collider;
+    const Transform* transform;
+    int32_t run;  // index into staticRuns_, or -1 for a root object
+  };
+  void PlanStatics(const Engine& engine);
+  std::vector<StaticEntry> staticPlan_;
+  std::vector<const Transform*> staticRuns_;
+  std::vector<uint64_t> runStamps_;
+  uint64_t planVersion_ = 0;
+  bool planStale_ = true;
   std::vector<phys::TriggerEvent> triggerScratch_;
   std::vector<phys::CollisionEvent> collisionScratch_;
   std::vector<ObjectId> targetScratch_;

@@ -275,6 +275,29 @@ TEST_F(PhysicsComponents, StaticsFollowEveryLevelAboveThem) {
   rows[0]->GetChild(1)->transform().SetLocalPosition(Vec3(0.f, 1.f, 30.f));  // only Post01 leaves
   Steps(2);
   EXPECT_THAT(journal, ElementsAre("Post01 exit Box", "Box exit Post01"));
+  journal.clear();
+  // Re-parented, a collider follows its new parent; one added later follows its own.
+  GameObject* post00 = rows[0]->GetChild(0);
+  post00->SetParent(rows[1], false);
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  rows[1]->transform().SetLocalPosition(Vec3(4.f, 0.f, 0.f));  // Post00 and Post10 onto the box, Post11 off it
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post11 exit Box", "Box exit Post11", "Post00 enter Box", "Box enter Post00",
+                                   "Post10 enter Box", "Box enter Post10"));
+  journal.clear();
+  {
+    auto scope = engine.Build();
+    GameObject* late = engine.CreateObject("Late", rows[0]);
+    late->transform().SetLocalPosition(Vec3(0.f, 1.f, 50.f));
+    late->AddComponent<BoxCollider>()->isTrigger = true;
+    late->AddComponent<Listener>();
+  }
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  rows[0]->transform().SetLocalPosition(Vec3(4.f, 0.f, -50.f));  // Late onto the box
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Late enter Box", "Box enter Late"));
 }
 
 // A stay nobody takes is not delivered, but every one that somebody takes still is:
