@@ -141,23 +141,35 @@ T* Resolve(uint64_t packed) {
 
 bool Live(const Collider* c) { return c && c->enabled() && c->gameObject()->activeInHierarchy(); }
 
-bool AnyHandles(const GameObject& go, unsigned callback) {
+unsigned CallsTaken(const GameObject& go) {
+  unsigned calls = 0;
   for (const auto& c : go.components()) {
-    if (c->Handles(callback)) return true;
+    if (c->Handles(kContactCallbacks)) {
+      for (unsigned bit : {kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter}) {
+        if (c->Handles(bit)) calls |= bit;
+      }
+    }
   }
-  return false;
-}
-
-// Whether a trigger call for `c` would reach any component: those of its own
-// object and of its body's object, as DeliverTrigger sends them.
-bool Heard(const Collider& c, unsigned callback) {
-  const GameObject* own = c.gameObject();
-  if (AnyHandles(*own, callback)) return true;
-  const Rigidbody* rb = c.attachedRigidbody();
-  return rb && rb->gameObject() != own && AnyHandles(*rb->gameObject(), callback);
+  return calls;
 }
 
 }  // namespace
+
+// Whether a trigger call for `c` would reach any component: those of its own
+// object and of its body's object, as DeliverTrigger sends them. What they take
+// changes only with the structure (components added or destroyed) or the body.
+bool PhysicsSystem::Heard(Collider& c, unsigned callback) {
+  const uint64_t version = c.engine().structureVersion();
+  if (c.heardVersion_ != version || !(c.heardBody_ == c.attached_.id())) {
+    const GameObject* own = c.gameObject();
+    unsigned calls = CallsTaken(*own);
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != own) calls |= CallsTaken(*rb->gameObject());
+    c.heard_ = calls;
+    c.heardVersion_ = version;
+    c.heardBody_ = c.attached_.id();
+  }
+  return (c.heard_ & callback) != 0;
+}
 
 void PhysicsSystem::Send(GameObject* go, phys::ContactPhase phase, Collider& other) {
   if (!go || !go->activeInHierarchy()) return;

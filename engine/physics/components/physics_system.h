@@ -51,6 +51,7 @@ class PhysicsSystem : public EngineModule {
   void SyncAfterStep();
   void Dispatch(const phys::StepEvents& events);
   static void Send(GameObject* go, phys::ContactPhase phase, Collider& other);
+  static bool Heard(Collider& c, unsigned callback);
 
   std::unique_ptr<phys::PhysicsWorld> world_;
   std::vector<Rigidbody*> bodies_;

@@ -333,6 +333,31 @@ TEST_F(PhysicsComponents, StaysReachWhoeverTakesThem) {
   Steps(4);
   EXPECT_EQ(late->stays, 4);
   EXPECT_EQ(cart->GetComponent<Listener>()->stays, stays + 4);
+
+  // A pair that nobody heard: a listener added to either side hears its stays from then on.
+  GameObject* field = nullptr;
+  {
+    auto scope = engine.Build();
+    GameObject* plain = engine.CreateObject("Plain");
+    plain->transform().SetPosition(Vec3(30.f, 1.f, 0.f));
+    auto* rb = plain->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->neverSleep = true;
+    plain->AddComponent<BoxCollider>();
+    field = engine.CreateObject("Field");
+    field->transform().SetPosition(Vec3(30.f, 1.f, 0.f));
+    auto* box = field->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(4.f, 2.f, 4.f);
+  }
+  Steps(3);
+  Listener* added = nullptr;
+  {
+    auto scope = engine.Build();
+    added = field->AddComponent<Listener>();
+  }
+  Steps(3);
+  EXPECT_EQ(added->stays, 3);
 }
 
 // A body at rest is not written back while its pose stands (its transform's
