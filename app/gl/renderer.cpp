@@ -813,14 +813,13 @@ void Renderer::Impl::RenderScaledScene() {
   glViewport(0, 0, width, height);
 }
 
-// Sky, world and billboards into the bound target over the set viewport.
+// World, sky and billboards into the bound target over the set viewport.
 void Renderer::Impl::RenderWorld() {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
-  if (params.drawSky) sky.Draw(Projection() * params.view, eye, params.skyColor, params.horizonColor);
   RenderScene();
   RenderBillboards(alphaBillboards, false, eye);
   RenderBillboards(additiveBillboards, true, eye);
@@ -963,13 +962,18 @@ void Renderer::PopClipRect() {
 void Renderer::Impl::RenderScene() {
   drawList.Build(params.view);
   const auto instances = drawList.Instances();
-  if (instances.empty() && painted.empty()) return;
   const glm::mat4 viewProjection = Projection() * params.view;
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-  if (instances.empty()) {
+  // Painted bodies are opaque, and the sky fills only what nothing opaque covers:
+  // both go in before anything see-through.
+  auto finishOpaque = [&] {
     RenderPainted(viewProjection, eye, toLight);
+    if (params.drawSky) sky.Draw(viewProjection, eye, params.skyColor, params.horizonColor);
+  };
+  if (instances.empty()) {
+    finishOpaque();
     return;
   }
   StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
@@ -989,11 +993,10 @@ void Renderer::Impl::RenderScene() {
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   for (const MeshBatch& batch : drawList.Batches()) {
-    // Painted bodies are opaque: they go in before anything see-through.
     if (batch.blended && !paintedDone) {
       paintedDone = true;
-      RenderPainted(viewProjection, eye, toLight);
-      bound = nullptr;  // the paint program took over: bind the mesh program again
+      finishOpaque();
+      bound = nullptr;  // the paint and sky programs took over: bind the mesh program again
       glActiveTexture(GL_TEXTURE0);
     }
     // A mesh destroyed after it was queued this frame is simply not drawn.
@@ -1029,7 +1032,7 @@ void Renderer::Impl::RenderScene() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!paintedDone) RenderPainted(viewProjection, eye, toLight);
+  if (!paintedDone) finishOpaque();
 }
 
 void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight) {

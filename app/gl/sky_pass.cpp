@@ -8,13 +8,15 @@
 namespace eng::gl {
 namespace {
 
-// One triangle that covers the screen, made from the vertex index alone.
+// One triangle that covers the screen, made from the vertex index alone, on the far
+// plane: drawn after the opaque world with the depth test, it shades only the pixels
+// nothing covers (depth is cleared to the far plane, and the test passes on equal).
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -60,7 +62,8 @@ void SkyPass::Draw(const glm::mat4& viewProjection, const glm::vec3& eye, const 
   glUniform3fv(eye_, 1, glm::value_ptr(eye));
   glUniform3fv(overhead_, 1, glm::value_ptr(overhead));
   glUniform3fv(horizon_, 1, glm::value_ptr(horizon));
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -68,7 +71,6 @@ void SkyPass::Draw(const glm::mat4& viewProjection, const glm::vec3& eye, const 
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
 }
 

@@ -118,6 +118,31 @@ TEST_F(RendererTest, BoxInFrontOfTheCameraShowsItsLitColour) {
   EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
+// The sky is drawn after the opaque world, on the far plane: it fills what nothing
+// covers, leaves the boxes alone and is what a translucent box blends over, with and
+// without multisampling.
+TEST_F(RendererTest, SkyFillsOnlyWhatTheWorldLeavesUncovered) {
+  for (const int samples : {0, 4}) {
+    renderer_->SetMsaaSamples(samples);
+    FrameParams p = Params();
+    p.drawSky = true;
+    p.horizonColor = {0.8f, 0.8f, 0.8f};
+    renderer_->BeginFrame(kW, kH, p);
+    renderer_->Draw(Cube({-1.2f, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    renderer_->Draw(Cube({1.2f, 0, -4}, {1, 0, 0, 0.5f}));
+    renderer_->EndFrame();
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    // Straight ahead is the horizon; the opaque box keeps its lit colour.
+    EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 204, 204}, 2)) << samples;
+    EXPECT_THAT(At(kW / 2 - 33, kH / 2), NearRgb(Rgb{204, 102, 51}, 3)) << samples;
+    // Its lit red (204) half over the horizon's grey.
+    EXPECT_THAT(At(kW / 2 + 33, kH / 2), NearRgb(Rgb{204, 102, 102}, 6)) << samples;
+    // Looking up, the sky turns to its colour overhead.
+    EXPECT_LT(At(kW / 2, 2).r, 200) << samples;
+  }
+  renderer_->SetMsaaSamples(4);
+}
+
 TEST_F(RendererTest, EmissiveIgnoresTheLight) {
   Render([](Renderer& r) {
     DrawItem item = Cube({0, 0, -4}, {0.2f, 0.8f, 0.4f, 1.0f});
