@@ -137,12 +137,12 @@ struct Renderer::Impl {
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
   } billboard{};
-  // UI calls by kind (see UiKind): shapes, images, text.
+  // UI calls by kind (see UiKind): shapes, images, text, text outlines.
   struct UiProgram {
     GLuint program = 0;
     GLint screenSize = -1, texture = -1;
   };
-  UiProgram ui[3];
+  UiProgram ui[4];
   // The FXAA pass, compiled the first time it is used (menus never need it).
   GLuint postProgram = 0, postVao = 0;
   struct {
@@ -331,10 +331,12 @@ bool Renderer::Impl::CreatePrograms() {
   texturedMesh.program = CompileProgram(dialect, texturedVertex, texturedFragment, "textured mesh");
   billboardProgram =
       CompileProgram(dialect, shaders::kBillboardVertex, shaders::kBillboardFragment, "billboard");
-  const char* const uiVariants[3] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant};
-  const char* const uiNames[3] = {"ui shapes", "ui images", "ui text"};
-  for (int k = 0; k < 3; ++k) {
-    ui[k].program = CompileProgram(dialect, shaders::kUiVertex, std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
+  const char* const uiVariants[4] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant,
+                                     shaders::kUiTextOutlineVariant};
+  const char* const uiNames[4] = {"ui shapes", "ui images", "ui text", "ui text outlines"};
+  for (int k = 0; k < 4; ++k) {
+    ui[k].program = CompileProgram(dialect, std::string(uiVariants[k]) + shaders::kUiVertex,
+                                   std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
     if (ui[k].program == 0) return false;
     ui[k].screenSize = glGetUniformLocation(ui[k].program, "uScreenSize");
     ui[k].texture = glGetUniformLocation(ui[k].program, "uTexture");
@@ -372,7 +374,7 @@ bool Renderer::Init(const RendererOptions& options) {
   }
   if (!m.CreatePrograms()) {
     for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.paintProgram,
-                     m.ui[0].program, m.ui[1].program, m.ui[2].program}) {
+                     m.ui[0].program, m.ui[1].program, m.ui[2].program, m.ui[3].program}) {
       if (p != 0) glDeleteProgram(p);
     }
     m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = m.paintProgram = 0;
@@ -928,10 +930,9 @@ void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, c
   if (style.effect == TextEffect::Shadow && e > 0.0f) {
     m.uiBatcher.Glyphs(layout, pos + glm::vec2(e * 0.5f, e), texture, style.effectColor);
   } else if (style.effect == TextEffect::Outline && e > 0.0f) {
-    // Eight offset copies read as an outline at the small widths the UI uses.
-    const float d = e * 0.7071f;
-    const glm::vec2 offsets[] = {{-e, 0}, {e, 0}, {0, -e}, {0, e}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
-    for (const glm::vec2& o : offsets) m.uiBatcher.Glyphs(layout, pos + o, texture, style.effectColor);
+    // Eight offset copies read as an outline at the small widths the UI uses; they
+    // are drawn as one quad a glyph that reads all eight.
+    m.uiBatcher.GlyphOutlines(layout, pos, texture, style.effectColor, e);
   }
   m.uiBatcher.Glyphs(layout, pos, texture, color);
 }

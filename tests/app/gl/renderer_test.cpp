@@ -293,6 +293,52 @@ TEST_F(RendererTest, TextMakesItsRegionNonUniform) {
   EXPECT_THAT(At(5, 100), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
+// An outline is drawn as one quad a glyph that reads the eight offset copies from the
+// atlas: the picture of eight copies drawn one over another under the letters, within
+// the rounding of blending them one at a time, at sizes the atlas holds and sizes it
+// scales, whole and fractional origins and outline widths.
+TEST_F(RendererTest, OutlinedTextLooksLikeEightCopiesUnderIt) {
+  struct Case {
+    glm::vec2 pos;
+    float size, outline;
+    bool bold;
+    glm::vec4 outlineColor;
+  };
+  const Case cases[] = {
+      {{10, 40}, 24, 2, true, {0, 0, 0, 0.55f}},
+      {{10.3f, 40.7f}, 19, 2, false, {0.1f, 0.2f, 0.05f, 1}},
+      {{11.6f, 38.2f}, 30, 1.5f, true, {0, 0, 0, 0.8f}},
+      {{9.5f, 41.5f}, 16, 3, false, {0.3f, 0, 0, 0.4f}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec4 white{1, 1, 1, 1};
+    Render([&](Renderer& r) {
+      r.DrawText("Hay 42", c.pos, c.size, white,
+                 TextStyle{.bold = c.bold, .effect = TextEffect::Outline, .effectColor = c.outlineColor,
+                           .effectSize = c.outline});
+    });
+    const FrameStats one = renderer_->LastFrameStats();
+    const std::vector<uint8_t> outlined = pixels_;
+    Render([&](Renderer& r) {
+      const float e = c.outline, d = e * 0.7071f;
+      for (const glm::vec2 o : {glm::vec2(-e, 0), {e, 0}, {0, -e}, {0, e}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}) {
+        r.DrawText("Hay 42", c.pos + o, c.size, c.outlineColor, TextStyle{.bold = c.bold});
+      }
+      r.DrawText("Hay 42", c.pos, c.size, white, TextStyle{.bold = c.bold});
+    });
+    const FrameStats nine = renderer_->LastFrameStats();
+    EXPECT_EQ(one.uiQuads * 9, nine.uiQuads * 2) << "two quads a glyph, not nine";
+    int worst = 0, inked = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      if (i % 4 == 3) continue;
+      worst = std::max(worst, std::abs(int(outlined[i]) - int(pixels_[i])));
+      if (i % 4 == 1 && std::abs(int(pixels_[i]) - 102) > 10) ++inked;  // not the sky's green
+    }
+    EXPECT_LE(worst, 3) << "size " << c.size << " at " << c.pos.x << "," << c.pos.y;
+    EXPECT_GT(inked, 100) << "the text shows";
+  }
+}
+
 TEST_F(RendererTest, AlignedTextStaysOnItsSideOfTheAnchor) {
   auto inkColumns = [&](TextAlign align) {
     Render([&](Renderer& r) { r.DrawText("HAY", {80, 40}, 24, {1, 1, 1, 1}, TextStyle{.align = align}); });
