@@ -980,10 +980,16 @@ void Renderer::Impl::RenderScene() {
   StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
   glActiveTexture(GL_TEXTURE0);
   const MeshProgram* bound = nullptr;
+  // Batches go nearest first, so the two programs take turns: each gets the frame's
+  // uniforms once.
+  bool uniformsSet[2] = {false, false};
   auto use = [&](const MeshProgram& mp) {
     if (bound == &mp) return;
     bound = &mp;
     glUseProgram(mp.program);
+    bool& set = uniformsSet[&mp == &texturedMesh ? 1 : 0];
+    if (set) return;
+    set = true;
     mp.scene.Set(params, viewProjection, toLight, eye);
     glUniform1i(mp.texture, 0);
   };

@@ -174,6 +174,24 @@ TEST_F(RendererTest, NearerBoxHidesFartherOneWhateverTheOrder) {
   EXPECT_LT(c.g, 20);
 }
 
+// Batches go nearest first, so the plain and the textured programs take turns; each
+// keeps the frame's camera and light from its first turn.
+TEST_F(RendererTest, PlainAndTexturedBatchesTakingTurnsAreBothLit) {
+  const Image white = texgen::Checker(2, 2, {1, 1, 1, 1}, {1, 1, 1, 1});
+  const TextureHandle tex = renderer_->UploadTexture(white, TextureOptions{.repeat = true, .smooth = false});
+  Render([&](Renderer& r) {
+    r.Draw(Cube({-1.6f, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    DrawItem textured = Cube({0, 0, -5}, {1.0f, 0.5f, 0.25f, 1.0f});
+    textured.texture = tex;
+    r.Draw(textured);
+    r.Draw(Cube({2.4f, 0, -6}, {1.0f, 0.5f, 0.25f, 1.0f}));
+  });
+  for (const int x : {kW / 2 - 42, kW / 2, kW / 2 + 40}) {
+    EXPECT_THAT(At(x, kH / 2), NearRgb(Rgb{204, 102, 51}, 3)) << x;
+  }
+  renderer_->Destroy(tex);
+}
+
 // Only the faces towards the camera blend, so alpha is the box's opacity.
 TEST_F(RendererTest, TranslucentBoxBlendsOverWhatIsBehind) {
   Render([](Renderer& r) {
