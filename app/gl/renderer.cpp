@@ -820,7 +820,9 @@ void Renderer::Impl::RenderWorld() {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky, drawn after the opaque world, writes every sample nothing opaque covers:
+  // the colour needs no clear then (a multisampled one is megabytes of writes).
+  glClear(params.drawSky && sky.Ready() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   RenderScene();
   RenderBillboards(alphaBillboards, false, eye);

@@ -11,11 +11,14 @@ namespace {
 // One triangle that covers the screen, made from the vertex index alone, on the far
 // plane: drawn after the opaque world with the depth test, it shades only the pixels
 // nothing covers (depth is cleared to the far plane, and the test passes on equal).
+// The far plane's point under each corner, in homogeneous world coordinates: it is
+// linear across the screen, so interpolating it gives each pixel's own.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -23,15 +26,13 @@ void main() {
 // The view ray through the pixel, from the far plane back to the eye; its
 // height above the horizon mixes the two colours, with a soft band low down.
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uOverhead;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
   float t = clamp(dir.y / 0.6, 0.0, 1.0);
   t = 1.0 - (1.0 - t) * (1.0 - t);
   fragColor = vec4(mix(uHorizon, uOverhead, t), 1.0);

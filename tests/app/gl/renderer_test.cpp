@@ -139,6 +139,12 @@ TEST_F(RendererTest, SkyFillsOnlyWhatTheWorldLeavesUncovered) {
     EXPECT_THAT(At(kW / 2 + 33, kH / 2), NearRgb(Rgb{204, 102, 102}, 6)) << samples;
     // Looking up, the sky turns to its colour overhead.
     EXPECT_LT(At(kW / 2, 2).r, 200) << samples;
+    // The colour is not cleared under a sky: a frame with nothing in it must still
+    // show no trace of the one before.
+    renderer_->BeginFrame(kW, kH, p);
+    renderer_->EndFrame();
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    EXPECT_THAT(At(kW / 2 - 33, kH / 2), NearRgb(Rgb{204, 204, 204}, 2)) << samples;
   }
   renderer_->SetMsaaSamples(4);
 }
