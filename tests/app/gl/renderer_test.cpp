@@ -182,7 +182,7 @@ TEST_F(RendererTest, NearerBoxHidesFartherOneWhateverTheOrder) {
 
 // Batches go nearest first, so the plain and the textured programs take turns; each
 // keeps the frame's camera and light from its first turn.
-TEST_F(RendererTest, PlainAndTexturedBatchesTakingTurnsAreBothLit) {
+TEST_F(RendererTest, PlainAndTexturedProgramsTakeTurnsLit) {
   const Image white = texgen::Checker(2, 2, {1, 1, 1, 1}, {1, 1, 1, 1});
   const TextureHandle tex = renderer_->UploadTexture(white, TextureOptions{.repeat = true, .smooth = false});
   Render([&](Renderer& r) {
