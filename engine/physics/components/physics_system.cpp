@@ -11,7 +11,22 @@ PhysicsSystem::~PhysicsSystem() = default;
 
 PhysicsSystem& PhysicsSystem::Of(Engine& engine) {
   if (PhysicsSystem* p = engine.GetModule<PhysicsSystem>()) return *p;
-  return *engine.AddModule(std::make_unique<PhysicsSystem>());
+  PhysicsSystem* made = engine.AddModule(std::make_unique<PhysicsSystem>());
+  made->engine_ = &engine;
+  return *made;
+}
+
+Collider* PhysicsSystem::ResolveCollider(phys::ColliderId id, uint64_t userData) {
+  if (!engine_) return ResolveComponent<Collider>(Unpack(userData));
+  if (id.index >= resolved_.size()) resolved_.resize(id.index + 1);
+  Resolved& r = resolved_[id.index];
+  const uint64_t version = engine_->structureVersion();
+  if (r.version != version || r.userData != userData) {
+    r.collider = ResolveComponent<Collider>(Unpack(userData));
+    r.userData = userData;
+    r.version = version;
+  }
+  return r.collider;
 }
 
 void PhysicsSystem::Register(Rigidbody* rb) {
@@ -245,8 +260,8 @@ void PhysicsSystem::Dispatch(const phys::StepEvents& events) {
   triggerScratch_.assign(events.triggers.begin(), events.triggers.end());
   collisionScratch_.assign(events.collisions.begin(), events.collisions.end());
   for (const phys::TriggerEvent& ev : triggerScratch_) {
-    auto* trigger = Resolve<Collider>(ev.triggerUserData);
-    auto* other = Resolve<Collider>(ev.otherUserData);
+    auto* trigger = ResolveCollider(ev.trigger, ev.triggerUserData);
+    auto* other = ResolveCollider(ev.other, ev.otherUserData);
     if (!trigger || !other) continue;
     // Most pairs stay overlapping step after step (zones, a vehicle's own wheel
     // triggers) and nothing on either side takes the call: nothing to deliver.

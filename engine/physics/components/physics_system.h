@@ -53,7 +53,19 @@ class PhysicsSystem : public EngineModule {
   static void Send(GameObject* go, phys::ContactPhase phase, Collider& other);
   static bool Heard(Collider& c, unsigned callback);
 
+  // The collider a contact event names (by its physics collider's slot), kept
+  // for the engine's structure version: nothing is created or destroyed while
+  // it stands, so a look-up would give the same answer.
+  struct Resolved {
+    uint64_t userData = 0;
+    uint64_t version = ~uint64_t{0};
+    Collider* collider = nullptr;
+  };
+  Collider* ResolveCollider(phys::ColliderId id, uint64_t userData);
+
+  Engine* engine_ = nullptr;
   std::unique_ptr<phys::PhysicsWorld> world_;
+  std::vector<Resolved> resolved_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> statics_;
   // The statics with their transforms and the runs of siblings they come in,

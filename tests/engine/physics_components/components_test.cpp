@@ -411,6 +411,34 @@ TEST_F(PhysicsComponents, RestingBodyWrittenOnlyWhenItMatters) {
   EXPECT_EQ(crate->transform().position(), world.GetPose(body).position);
 }
 
+// A zone destroyed around a body and another made in its place: the new one is
+// heard as itself (it takes the old one's physics slot).
+TEST_F(PhysicsComponents, ZoneRemadeInPlaceHeardAsItself) {
+  GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
+  Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(3);
+  ASSERT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
+  journal.clear();
+  const uint32_t slotBefore = zone->GetComponent<BoxCollider>()->collider().index;
+  engine.Destroy(zone);
+  Steps(2);
+  journal.clear();
+  GameObject* again = nullptr;
+  {
+    auto scope = engine.Build();
+    again = engine.CreateObject("Again");
+    again->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* ball = again->AddComponent<SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = 2.f;
+    again->AddComponent<Listener>();
+  }
+  ASSERT_EQ(again->GetComponent<SphereCollider>()->collider().index, slotBefore);
+  Steps(3);
+  EXPECT_THAT(journal, ElementsAre("Again enter Box", "Box enter Again"));
+  EXPECT_EQ(again->GetComponent<Listener>()->stays, 2);
+}
+
 TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
   Body("Falling", Vec3(0.f, 3.f, 0.f));
   Steps(60);
