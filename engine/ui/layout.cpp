@@ -345,6 +345,16 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
       // The scroll view (innermost first) whose content this node is: that one
       // moves it, and is read every time.
       if (n.view) contents[i] = n.view->content.get();  // once a sync, for all below it
+      // The common case first: nothing changed above, the node is not below a
+      // scroll view, and its own inputs (rectangle fields, transform stamp) are
+      // as they were. The full test below gives the same answer, with more steps.
+      if (!fresh && up == 0 && n.scrolls < 0 &&
+          (!r || (!scaleChanged && placeStamps[i] == t.ownChangeStamp() &&
+                  SameBits(keys[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax}))) &&
+          (!n.hasChildren || worldStamps[i] == t.ownChangeStamp())) {
+        flags[i] = 0;
+        continue;
+      }
       int scroller = -1;
       if (r) {
         for (int s = n.scrolls; s >= 0; s = nodes[static_cast<std::size_t>(s)].scrollUp) {
