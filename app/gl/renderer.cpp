@@ -729,27 +729,31 @@ void Renderer::Impl::DestroyTargets() {
 
 bool Renderer::Impl::EnsureTargets(int w, int h) {
   if (w == targetWidth && h == targetHeight && resolveFbo != 0) return true;
+  // The frame in flight holds the old targets until it is drawn: let it finish, so
+  // they are freed before the new ones are made rather than alongside them.
+  if (resolveFbo != 0) glFinish();
   DestroyTargets();
+  if (samples > 0 && !MakeMsaaTargets(samples, w, h, msaaColor, msaaDepth, msaaFbo)) {
+    // Multisampling is a nicety: fall back to the plain buffer.
+    LogWarning(Cat("renderer: ", samples, "x multisampled framebuffer unavailable; rendering without"));
+    glDeleteFramebuffers(1, &msaaFbo);
+    glDeleteRenderbuffers(1, &msaaColor);
+    glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    samples = 0;
+  }
   resolveColor = MakeTargetTexture(w, h, GL_NEAREST);
-  glGenRenderbuffers(1, &resolveDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok && samples > 0) {
-    if (!MakeMsaaTargets(samples, w, h, msaaColor, msaaDepth, msaaFbo)) {
-      // Multisampling is a nicety: fall back to the plain buffer.
-      LogWarning(Cat("renderer: ", samples, "x multisampled framebuffer unavailable; rendering without"));
-      glDeleteFramebuffers(1, &msaaFbo);
-      glDeleteRenderbuffers(1, &msaaColor);
-      glDeleteRenderbuffers(1, &msaaDepth);
-      msaaFbo = msaaColor = msaaDepth = 0;
-      samples = 0;
-    }
+  // Multisampled, the world has its own depth buffer and the UI drawn here needs none.
+  if (samples == 0) {
+    glGenRenderbuffers(1, &resolveDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
   }
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (ok && FxaaActive()) {
     if (EnsurePostProgram()) {
       fxaaColor = MakeTargetTexture(w, h, GL_LINEAR);
