@@ -153,7 +153,7 @@ eng::Engine& Session::RelaunchGame() {
 }
 
 void Session::SaveDesktopSettings() {
-  if (window_) window_->Remember();
+  if (window_) window_->RememberIfMoved();
   if (settings_) settings_->Save();
 }
 
