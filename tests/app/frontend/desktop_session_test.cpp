@@ -267,6 +267,23 @@ TEST(DesktopSession, UntouchedWindowWritesNothingOnExit) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(DesktopSession, CloseRequestPlaysNoFurtherFrame) {
+  const auto dir = FreshDir("fh_window_close");
+  {
+    auto s = Open(dir);
+    if (!s) GTEST_SKIP() << "no GL context can be created here";
+    s->Frame(1.0 / 60.0);
+    const auto frames = s->engine().clock().frameCount;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    s->Frame(1.0 / 60.0);
+    EXPECT_TRUE(s->closeRequested());
+    EXPECT_EQ(s->engine().clock().frameCount, frames);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(DesktopSession, DamagedFileKeptAside) {
   const auto dir = FreshDir("fh_window_damaged");
   {
