@@ -46,17 +46,14 @@ void DrawList::Build(const glm::mat4& view) {
   std::vector<float>& depth = depth_;
   opaque.clear();
   blended.clear();
-  depth.assign(items_.size(), 0.0f);
+  depth.resize(items_.size());
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].data.color.a < 0.999f) {
-      blended.push_back(i);
-      depth[i] = SortDepth((view * items_[i].data.model[3]).z);  // more negative is farther
-    } else {
-      opaque.push_back(i);
-    }
+    depth[i] = SortDepth((view * items_[i].data.model[3]).z);  // more negative is farther
+    (items_[i].data.color.a < 0.999f ? blended : opaque).push_back(i);
   }
   // Ties go by queue order (the index), as a stable sort would keep them, without the
-  // scratch buffer std::stable_sort allocates every call.
+  // scratch buffer std::stable_sort allocates every call. Copies of a mesh keep their
+  // queue order: overlapping copies at one depth (road pieces) draw as they did.
   std::sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
     const Item& x = items_[a];
     const Item& y = items_[b];
@@ -71,14 +68,26 @@ void DrawList::Build(const glm::mat4& view) {
       if (last == nullptr || last->mesh != item.mesh || last->texture != item.texture ||
           last->blended != isBlended) {
         batches_.push_back(MeshBatch{item.mesh, item.texture, static_cast<uint32_t>(instances_.size()), 0,
-                                     isBlended});
+                                     isBlended, depth[index]});
         last = &batches_.back();
       }
       instances_.push_back(item.data);
       ++last->instanceCount;
+      last->nearestDepth = std::max(last->nearestDepth, depth[index]);
     }
   };
   emit(opaque, false);
+  // The opaque batches nearest first, by their nearest copy's origin: a software
+  // renderer shades only what passes the depth test, so what stands in front should
+  // go in before what it hides (a level's ground, placed at its middle, comes after
+  // the road and the props on it). The picture is the same but where two surfaces
+  // lie at exactly one depth.
+  const std::size_t opaqueBatches = batches_.size();
+  std::sort(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(opaqueBatches),
+            [](const MeshBatch& a, const MeshBatch& b) {
+              return a.nearestDepth != b.nearestDepth ? a.nearestDepth > b.nearestDepth
+                                                      : a.firstInstance < b.firstInstance;
+            });
   emit(blended, true);
 }
 

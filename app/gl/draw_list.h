@@ -1,6 +1,7 @@
 #pragma once
-// The frame's 3D draw list on the CPU: items sorted into instanced batches (opaque by
-// texture then mesh; blended ones back to front) and billboards expanded into quads.
+// The frame's 3D draw list on the CPU: items sorted into instanced batches (opaque:
+// one batch a texture and mesh, the batches nearest first; blended ones back to
+// front) and billboards expanded into quads.
 // The renderer only uploads what this produces.
 #include <cstdint>
 #include <span>
@@ -31,6 +32,7 @@ struct MeshBatch {
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
   bool blended = false;
+  float nearestDepth = 0.0f;  // view-space z of the nearest copy's origin (less negative is nearer)
 };
 
 struct BillboardVertex {

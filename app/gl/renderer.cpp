@@ -137,12 +137,12 @@ struct Renderer::Impl {
   struct {
     GLint viewProjection, fogColor, fogDensity, cameraPosition;
   } billboard{};
-  // UI calls by kind (see UiKind): shapes, images, text.
+  // UI calls by kind (see UiKind): shapes, images, text, text outlines.
   struct UiProgram {
     GLuint program = 0;
     GLint screenSize = -1, texture = -1;
   };
-  UiProgram ui[3];
+  UiProgram ui[4];
   // The FXAA pass, compiled the first time it is used (menus never need it).
   GLuint postProgram = 0, postVao = 0;
   struct {
@@ -340,10 +340,12 @@ bool Renderer::Impl::CreatePrograms() {
   texturedMesh.program = CompileProgram(dialect, texturedVertex, texturedFragment, "textured mesh");
   billboardProgram =
       CompileProgram(dialect, shaders::kBillboardVertex, shaders::kBillboardFragment, "billboard");
-  const char* const uiVariants[3] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant};
-  const char* const uiNames[3] = {"ui shapes", "ui images", "ui text"};
-  for (int k = 0; k < 3; ++k) {
-    ui[k].program = CompileProgram(dialect, shaders::kUiVertex, std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
+  const char* const uiVariants[4] = {"", shaders::kUiImageVariant, shaders::kUiTextVariant,
+                                     shaders::kUiTextOutlineVariant};
+  const char* const uiNames[4] = {"ui shapes", "ui images", "ui text", "ui text outlines"};
+  for (int k = 0; k < 4; ++k) {
+    ui[k].program = CompileProgram(dialect, std::string(uiVariants[k]) + shaders::kUiVertex,
+                                   std::string(uiVariants[k]) + shaders::kUiFragment, uiNames[k]);
     if (ui[k].program == 0) return false;
     ui[k].screenSize = glGetUniformLocation(ui[k].program, "uScreenSize");
     ui[k].texture = glGetUniformLocation(ui[k].program, "uTexture");
@@ -381,7 +383,7 @@ bool Renderer::Init(const RendererOptions& options) {
   }
   if (!m.CreatePrograms()) {
     for (GLuint p : {m.plainMesh.program, m.texturedMesh.program, m.billboardProgram, m.paintProgram,
-                     m.ui[0].program, m.ui[1].program, m.ui[2].program}) {
+                     m.ui[0].program, m.ui[1].program, m.ui[2].program, m.ui[3].program}) {
       if (p != 0) glDeleteProgram(p);
     }
     m.plainMesh.program = m.texturedMesh.program = m.billboardProgram = m.paintProgram = 0;
@@ -862,14 +864,15 @@ void Renderer::Impl::RenderScaledScene() {
   glViewport(0, 0, width, height);
 }
 
-// Sky, world and billboards into the bound target over the set viewport.
+// World, sky and billboards into the bound target over the set viewport.
 void Renderer::Impl::RenderWorld() {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(params.skyColor.r, params.skyColor.g, params.skyColor.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The sky, drawn after the opaque world, writes every sample nothing opaque covers:
+  // the colour needs no clear then (a multisampled one is megabytes of writes).
+  glClear(params.drawSky && sky.Ready() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
-  if (params.drawSky) sky.Draw(Projection() * params.view, eye, params.skyColor, params.horizonColor);
   RenderScene();
   RenderBillboards(alphaBillboards, false, eye);
   RenderBillboards(additiveBillboards, true, eye);
@@ -990,10 +993,9 @@ void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, c
   if (style.effect == TextEffect::Shadow && e > 0.0f) {
     m.uiBatcher.Glyphs(layout, pos + glm::vec2(e * 0.5f, e), texture, style.effectColor);
   } else if (style.effect == TextEffect::Outline && e > 0.0f) {
-    // Eight offset copies read as an outline at the small widths the UI uses.
-    const float d = e * 0.7071f;
-    const glm::vec2 offsets[] = {{-e, 0}, {e, 0}, {0, -e}, {0, e}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
-    for (const glm::vec2& o : offsets) m.uiBatcher.Glyphs(layout, pos + o, texture, style.effectColor);
+    // Eight offset copies read as an outline at the small widths the UI uses; they
+    // are drawn as one quad a glyph that reads all eight.
+    m.uiBatcher.GlyphOutlines(layout, pos, texture, style.effectColor, e);
   }
   m.uiBatcher.Glyphs(layout, pos, texture, color);
 }
@@ -1024,22 +1026,33 @@ void Renderer::PopClipRect() {
 void Renderer::Impl::RenderScene() {
   drawList.Build(params.view);
   const auto instances = drawList.Instances();
-  if (instances.empty() && painted.empty()) return;
   const glm::mat4 viewProjection = Projection() * params.view;
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-  if (instances.empty()) {
+  // Painted bodies are opaque, and the sky fills only what nothing opaque covers:
+  // both go in before anything see-through.
+  auto finishOpaque = [&] {
     RenderPainted(viewProjection, eye, toLight);
+    if (params.drawSky) sky.Draw(viewProjection, eye, params.skyColor, params.horizonColor);
+  };
+  if (instances.empty()) {
+    finishOpaque();
     return;
   }
   StreamUpload(instanceBuffer, instanceCapacity, instances.data(), instances.size_bytes());
   glActiveTexture(GL_TEXTURE0);
   const MeshProgram* bound = nullptr;
+  // Batches go nearest first, so the two programs take turns: each gets the frame's
+  // uniforms once.
+  bool uniformsSet[2] = {false, false};
   auto use = [&](const MeshProgram& mp) {
     if (bound == &mp) return;
     bound = &mp;
     glUseProgram(mp.program);
+    bool& set = uniformsSet[&mp == &texturedMesh ? 1 : 0];
+    if (set) return;
+    set = true;
     mp.scene.Set(params, viewProjection, toLight, eye);
     glUniform1i(mp.texture, 0);
   };
@@ -1050,11 +1063,10 @@ void Renderer::Impl::RenderScene() {
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   for (const MeshBatch& batch : drawList.Batches()) {
-    // Painted bodies are opaque: they go in before anything see-through.
     if (batch.blended && !paintedDone) {
       paintedDone = true;
-      RenderPainted(viewProjection, eye, toLight);
-      bound = nullptr;  // the paint program took over: bind the mesh program again
+      finishOpaque();
+      bound = nullptr;  // the paint and sky programs took over: bind the mesh program again
       glActiveTexture(GL_TEXTURE0);
     }
     // A mesh destroyed after it was queued this frame is simply not drawn.
@@ -1090,7 +1102,7 @@ void Renderer::Impl::RenderScene() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (!paintedDone) RenderPainted(viewProjection, eye, toLight);
+  if (!paintedDone) finishOpaque();
 }
 
 void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight) {

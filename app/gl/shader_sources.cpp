@@ -260,12 +260,23 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out vec4 vParams;
+#ifdef UI_TEXT_OUTLINE
+// The outline copies' whole-pixel offsets, x then y: the straight steps back and
+// forth, then the diagonal ones (packed by UiBatcher::GlyphOutlines).
+flat out ivec4 vStepX;
+flat out ivec4 vStepY;
+#endif
 
 void main() {
   vUv = aUv;
   vColor = aColor;
   vShape = aShape;
   vParams = aParams;
+#ifdef UI_TEXT_OUTLINE
+  ivec4 shift = ivec4(0, 6, 12, 18);
+  vStepX = ((ivec4(int(aParams.x)) >> shift) & 63) - 32;
+  vStepY = ((ivec4(int(aParams.y)) >> shift) & 63) - 32;
+#endif
   vec2 ndc = aPosition / uScreenSize * 2.0 - 1.0;
   gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
 }
@@ -273,13 +284,20 @@ void main() {
 
 // vShape: xy = pixel offset from the shape's centre, zw = half size.
 // vParams: x = corner radius, y = outline thickness (0 fills), w = edge softness in
-// pixels. One program per kind of call (UI_IMAGE, UI_TEXT or neither for flat
-// shapes), so a flat rectangle samples no texture and a glyph computes no shape.
+// pixels. One program per kind of call (UI_IMAGE, UI_TEXT, UI_TEXT_OUTLINE or none
+// for flat shapes), so a flat rectangle samples no texture and a glyph computes no
+// shape. An outline quad covers its glyph and the eight copies around it: vShape is
+// the offset from the glyph's centre and its half size, vParams.w the atlas's u a
+// pixel.
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 in vec4 vParams;
+#ifdef UI_TEXT_OUTLINE
+flat in ivec4 vStepX;
+flat in ivec4 vStepY;
+#endif
 
 uniform sampler2D uTexture;
 
@@ -294,6 +312,21 @@ void main() {
   vec4 color = vColor;
 #ifdef UI_TEXT
   color.a *= texture(uTexture, vUv).r;
+#elif defined(UI_TEXT_OUTLINE)
+  // Each copy's coverage here, inside its own glyph box only; what eight blended
+  // copies leave of what lies behind is the product of what each leaves.
+  vec2 atlas = vec2(textureSize(uTexture, 0));
+  vec2 perPixel = vec2(vParams.w, vParams.w * atlas.x / atlas.y);
+  vec2 steps[8] = vec2[8](vec2(vStepX.x, 0), vec2(vStepX.y, 0), vec2(0, vStepY.x), vec2(0, vStepY.y),
+                          vec2(vStepX.z, vStepY.z), vec2(vStepX.w, vStepY.z), vec2(vStepX.z, vStepY.w),
+                          vec2(vStepX.w, vStepY.w));
+  float keep = 1.0;
+  for (int i = 0; i < 8; ++i) {
+    vec2 q = vShape.xy - steps[i];
+    vec2 inside = step(-vShape.zw, q) * (vec2(1.0) - step(vShape.zw, q));
+    keep *= 1.0 - color.a * inside.x * inside.y * texture(uTexture, vUv - steps[i] * perPixel).r;
+  }
+  color.a = 1.0 - keep;
 #else
 #ifdef UI_IMAGE
   color *= texture(uTexture, vUv);
@@ -312,6 +345,7 @@ void main() {
 
 const char* const kUiImageVariant = "#define UI_IMAGE 1\n";
 const char* const kUiTextVariant = "#define UI_TEXT 1\n";
+const char* const kUiTextOutlineVariant = "#define UI_TEXT_OUTLINE 1\n";
 
 // A triangle over the whole target from gl_VertexID alone (no vertex buffer).
 const char* const kPostVertex = R"(

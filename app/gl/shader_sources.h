@@ -25,6 +25,8 @@ extern const char* const kUiFragment;  // flat shapes
 // Put before the UI fragment body: the programs for images and for text.
 extern const char* const kUiImageVariant;
 extern const char* const kUiTextVariant;
+// Put before both the UI vertex and fragment bodies: the program for text outlines.
+extern const char* const kUiTextOutlineVariant;
 extern const char* const kPostVertex;
 extern const char* const kFxaaFragment;
 }  // namespace shaders

@@ -8,28 +8,31 @@
 namespace eng::gl {
 namespace {
 
-// One triangle that covers the screen, made from the vertex index alone.
+// One triangle that covers the screen, made from the vertex index alone, on the far
+// plane: drawn after the opaque world with the depth test, it shades only the pixels
+// nothing covers (depth is cleared to the far plane, and the test passes on equal).
+// The far plane's point under each corner, in homogeneous world coordinates: it is
+// linear across the screen, so interpolating it gives each pixel's own.
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 // The view ray through the pixel, from the far plane back to the eye; its
 // height above the horizon mixes the two colours, with a soft band low down.
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uOverhead;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
   float t = clamp(dir.y / 0.6, 0.0, 1.0);
   t = 1.0 - (1.0 - t) * (1.0 - t);
   fragColor = vec4(mix(uHorizon, uOverhead, t), 1.0);
@@ -60,7 +63,8 @@ void SkyPass::Draw(const glm::mat4& viewProjection, const glm::vec3& eye, const 
   glUniform3fv(eye_, 1, glm::value_ptr(eye));
   glUniform3fv(overhead_, 1, glm::value_ptr(overhead));
   glUniform3fv(horizon_, 1, glm::value_ptr(horizon));
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -68,7 +72,6 @@ void SkyPass::Draw(const glm::mat4& viewProjection, const glm::vec3& eye, const 
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
 }
 

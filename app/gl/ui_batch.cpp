@@ -31,7 +31,10 @@ void UiBatcher::Clear() {
 
 void UiBatcher::Record(const UiVertex* six, uint32_t texture, Mode mode) {
   QuadInfo q{};
-  q.kind = mode == kText ? UiKind::Text : mode == kImage ? UiKind::Image : UiKind::Shape;
+  q.kind = mode == kText          ? UiKind::Text
+           : mode == kTextOutline ? UiKind::TextOutline
+           : mode == kImage       ? UiKind::Image
+                                  : UiKind::Shape;
   q.texture = q.kind == UiKind::Shape ? 0 : texture;
   q.clipped = !clips_.empty();
   if (q.clipped) q.clip = clips_.back();
@@ -212,6 +215,46 @@ void UiBatcher::Glyphs(const TextLayout& layout, glm::vec2 origin, uint32_t text
     const float x = std::round(o.x + g.x0), y = std::round(o.y + g.y0);
     Quad(x, y, x + (g.x1 - g.x0), y + (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, color,
          Rect{x, y, g.x1 - g.x0, g.y1 - g.y0}, {0.0f, 0.0f, kText, 1.0f}, texture);
+  }
+}
+
+// The copies' offsets, as Glyphs places them: each copy's origin is snapped on its
+// own, so a diagonal step of 0.7 × size comes out one or two pixels by where the
+// origin falls. Packed as four 6-bit fields a float (exact below 2^24); the shader
+// unpacks them.
+void UiBatcher::GlyphOutlines(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color,
+                              float size) {
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || texture == 0) return;
+  const float e = std::isfinite(size) ? std::clamp(size, 0.0f, 16.0f) : 0.0f;
+  if (e <= 0.0f) return;
+  const float d = e * 0.7071f;
+  const glm::vec2 o(std::round(origin.x), std::round(origin.y));
+  // Left, right, then the diagonal's negative and positive step, per axis.
+  const float steps[4] = {-e, e, -d, d};
+  int dx[4], dy[4];
+  float packedX = 0.0f, packedY = 0.0f, scale = 1.0f;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    dx[i] = static_cast<int>(std::round(origin.x + steps[i]) - o.x);
+    dy[i] = static_cast<int>(std::round(origin.y + steps[i]) - o.y);
+    minX = std::min(minX, dx[i]);
+    maxX = std::max(maxX, dx[i]);
+    minY = std::min(minY, dy[i]);
+    maxY = std::max(maxY, dy[i]);
+    packedX += static_cast<float>(dx[i] + 32) * scale;
+    packedY += static_cast<float>(dy[i] + 32) * scale;
+    scale *= 64.0f;
+  }
+  for (const PlacedGlyph& g : layout.glyphs) {
+    const float x = std::round(o.x + g.x0), y = std::round(o.y + g.y0);
+    const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+    if (!(w > 0.0f) || !(h > 0.0f)) continue;
+    // The atlas read at a pixel of the wider quad, as the glyph's own quad maps it.
+    const float du = (g.u1 - g.u0) / w, dv = (g.v1 - g.v0) / h;
+    const float x0 = x + static_cast<float>(minX), x1 = x + w + static_cast<float>(maxX);
+    const float y0 = y + static_cast<float>(minY), y1 = y + h + static_cast<float>(maxY);
+    Quad(x0, y0, x1, y1, g.u0 + (x0 - x) * du, g.v0 + (y0 - y) * dv, g.u0 + (x1 - x) * du, g.v0 + (y1 - y) * dv,
+         color, Rect{x, y, w, h}, {packedX, packedY, kTextOutline, du}, texture);
   }
 }
 

@@ -31,8 +31,9 @@ struct UiVertex {
 };
 
 // What a call draws: rounded shapes with a flat colour, images (texture times colour,
-// rounded too), or text (the atlas's coverage times the colour).
-enum class UiKind : uint8_t { Shape, Image, Text };
+// rounded too), text (the atlas's coverage times the colour), or text outlines (the
+// eight offset copies of each glyph's coverage that make its outline, in one quad).
+enum class UiKind : uint8_t { Shape, Image, Text, TextOutline };
 
 struct UiBatch {
   UiKind kind = UiKind::Shape;
@@ -58,6 +59,12 @@ class UiBatcher {
   void RotatedImage(const Rect& rect, uint32_t texture, const glm::vec4& color, float radians);
   // Glyph quads from a layout, placed at `origin` (snapped to whole pixels).
   void Glyphs(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color);
+  // The outline of the same glyphs: what Glyphs would draw at `origin` plus each of
+  // the eight offsets `size` pixels out (left, right, up, down and the diagonals),
+  // blended over one another in `color`, as one quad a glyph that reads the atlas
+  // at each offset. Draw Glyphs at `origin` after it for the letters themselves.
+  void GlyphOutlines(const TextLayout& layout, glm::vec2 origin, uint32_t texture, const glm::vec4& color,
+                     float size);
   void PushClip(const Rect& rect);
   void PopClip();
   std::size_t ClipDepth() const { return clips_.size(); }
@@ -67,7 +74,7 @@ class UiBatcher {
   std::span<const UiBatch> Batches() const;
 
  private:
-  enum Mode { kFlat = 0, kImage = 1, kText = 2 };
+  enum Mode { kFlat = 0, kImage = 1, kText = 2, kTextOutline = 3 };
   struct QuadInfo {
     UiKind kind;
     bool clipped;

@@ -1,7 +1,7 @@
 // frontend_probe: the game's side of the front-end figures, in the real session
 // (window or offscreen context, renderer, mixer, engine and the whole game).
 //
-//   frontend_probe frames --scene NAME[.snow] [--frames N] [--width W] [--height H] [--aa LIST]
+//   frontend_probe frames --scene NAME[.snow] [--frames N] [--width W] [--height H] [--aa LIST] [--screenshot FILE]
 //     Loads the scene, lets it settle (a timed level: its objective card closed, as a
 //     player does), then (gameplay scenes) holds the throttle with a
 //     little steer and times N frames per anti-aliasing mode in LIST (none, fxaa,
@@ -11,6 +11,9 @@
 //     and what the frame held, so a floor can be given the same work:
 //       PROBE stats mesh_draws D ui_draws U ui_quads Q ui_pixels P triangles T
 //                   allocations_per_frame A
+//     With --screenshot FILE.png, the last mode's last frame is saved there (the same
+//     moment of the same drive in every run, to compare pictures before and after a
+//     change to the renderer).
 //
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the timed frames are
 // counted, one dump per mode: instruction counts that do not move with the load.
@@ -76,7 +79,8 @@ void SetMode(eng::gl::Renderer& r, std::string_view mode) {
   r.SetFxaa(mode == "fxaa");
 }
 
-int Frames(const std::string& scene, int frames, int width, int height, const std::vector<std::string>& modes) {
+int Frames(const std::string& scene, int frames, int width, int height, const std::vector<std::string>& modes,
+           const std::string& screenshot) {
   app::Options opt;
   opt.offscreen = true;
   opt.quiet = true;
@@ -157,6 +161,7 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
     std::fflush(stdout);
   }
   in = svc::DriveAxes{};
+  if (!screenshot.empty() && !s->renderer().SaveScreenshotPng(screenshot)) return 1;
   const double n = std::max(1, counted);
   std::printf("PROBE stats mesh_draws %.0f ui_draws %.0f ui_quads %.0f ui_pixels %.0f triangles %.0f "
               "allocations_per_frame %.2f\n",
@@ -169,18 +174,20 @@ int Frames(const std::string& scene, int frames, int width, int height, const st
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "frames") != 0) {
-    std::fprintf(stderr, "usage: frontend_probe frames --scene NAME [--frames N] [--width W] [--height H] [--aa LIST]\n");
+    std::fprintf(stderr, "usage: frontend_probe frames --scene NAME [--frames N] [--width W] [--height H] [--aa LIST] [--screenshot FILE]\n");
     return 2;
   }
   std::string scene = "FarmingForest";
   int frames = 120, width = 1280, height = 720;
   std::vector<std::string> modes{"fxaa", "none"};
+  std::string screenshot;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view a = argv[i];
     const char* v = argv[i + 1];
     if (a == "--scene") scene = v;
     else if (a == "--frames") frames = std::max(5, std::atoi(v));
     else if (a == "--width") width = std::max(16, std::atoi(v));
+    else if (a == "--screenshot") screenshot = v;
     else if (a == "--height") height = std::max(16, std::atoi(v));
     else if (a == "--aa") {
       modes.clear();
@@ -192,5 +199,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  return Frames(scene, frames, width, height, modes);
+  return Frames(scene, frames, width, height, modes, screenshot);
 }

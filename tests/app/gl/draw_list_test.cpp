@@ -14,6 +14,7 @@ void AddItem(DrawList& list, uint32_t mesh, uint32_t texture, const glm::mat4& m
   list.Add(mesh, texture, model, {1, 1, 1, alpha}, 0.0f, {0, 0}, {1, 1});
 }
 
+// Items at one depth: one batch a texture and mesh, by texture then mesh.
 TEST(DrawList, BatchesOpaqueItemsByTextureThenMesh) {
   DrawList list;
   for (int i = 0; i < 1000; ++i) AddItem(list, 1 + i % 2, 0, At(static_cast<float>(i), 0, 0));
@@ -26,6 +27,32 @@ TEST(DrawList, BatchesOpaqueItemsByTextureThenMesh) {
   EXPECT_EQ(list.Batches()[1].firstInstance, 500u);
   EXPECT_EQ(list.Batches()[2].texture, 9u);
   EXPECT_EQ(list.Instances().size(), 1001u);
+}
+
+// Opaque batches go nearest first, each at its nearest copy, while copies keep their
+// queue order inside a batch (copies at one depth overlap as they were queued); a
+// batch with a broken (NaN) copy still sorts by its others.
+TEST(DrawList, OpaqueBatchesGoNearestFirst) {
+  DrawList list;
+  const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  const float nan = std::nanf("");
+  AddItem(list, 1, 3, At(0, 0, -60));  // the ground, placed at the level's middle
+  AddItem(list, 2, 4, At(0, 0, -30));  // a road piece ...
+  AddItem(list, 2, 4, At(0, 0, -8));   // ... and a nearer one
+  AddItem(list, 3, 0, At(1, 0, -12));  // a fence post
+  AddItem(list, 4, 0, At(nan, nan, nan));
+  AddItem(list, 4, 0, At(0, 0, -20));
+  AddItem(list, 5, 0, At(0, 0, -2), 0.5f);  // see-through: last whatever its depth
+  list.Build(view);
+  ASSERT_EQ(list.Batches().size(), 5u);
+  const uint32_t meshes[] = {2, 3, 4, 1, 5};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(list.Batches()[i].mesh, meshes[i]) << i;
+  EXPECT_TRUE(list.Batches()[4].blended);
+  const auto inst = list.Instances();
+  const MeshBatch& road = list.Batches()[0];
+  ASSERT_EQ(road.instanceCount, 2u);
+  EXPECT_EQ(inst[road.firstInstance].model[3].z, -30.0f) << "copies stay in queue order";
+  EXPECT_EQ(inst[road.firstInstance + 1].model[3].z, -8.0f);
 }
 
 TEST(DrawList, BlendedItemsComeLastFarthestFirst) {

@@ -42,6 +42,8 @@ TEST_F(GlContextTest, ShadersCompileInBothDialects) {
         {shaders::kUiVertex, shaders::kUiFragment},
         {shaders::kUiVertex, std::string(shaders::kUiImageVariant) + shaders::kUiFragment},
         {shaders::kUiVertex, std::string(shaders::kUiTextVariant) + shaders::kUiFragment},
+        {std::string(shaders::kUiTextOutlineVariant) + shaders::kUiVertex,
+         std::string(shaders::kUiTextOutlineVariant) + shaders::kUiFragment},
         {shaders::kPostVertex, shaders::kFxaaFragment}};
     for (const auto& [vs, fs] : programs) {
       std::string error;

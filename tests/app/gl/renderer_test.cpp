@@ -118,6 +118,37 @@ TEST_F(RendererTest, BoxInFrontOfTheCameraShowsItsLitColour) {
   EXPECT_THAT(At(3, 3), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
+// The sky is drawn after the opaque world, on the far plane: it fills what nothing
+// covers, leaves the boxes alone and is what a translucent box blends over, with and
+// without multisampling.
+TEST_F(RendererTest, SkyFillsOnlyWhatTheWorldLeavesUncovered) {
+  for (const int samples : {0, 4}) {
+    renderer_->SetMsaaSamples(samples);
+    FrameParams p = Params();
+    p.drawSky = true;
+    p.horizonColor = {0.8f, 0.8f, 0.8f};
+    renderer_->BeginFrame(kW, kH, p);
+    renderer_->Draw(Cube({-1.2f, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    renderer_->Draw(Cube({1.2f, 0, -4}, {1, 0, 0, 0.5f}));
+    renderer_->EndFrame();
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    // Straight ahead is the horizon; the opaque box keeps its lit colour.
+    EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{204, 204, 204}, 2)) << samples;
+    EXPECT_THAT(At(kW / 2 - 33, kH / 2), NearRgb(Rgb{204, 102, 51}, 3)) << samples;
+    // Its lit red (204) half over the horizon's grey.
+    EXPECT_THAT(At(kW / 2 + 33, kH / 2), NearRgb(Rgb{204, 102, 102}, 6)) << samples;
+    // Looking up, the sky turns to its colour overhead.
+    EXPECT_LT(At(kW / 2, 2).r, 200) << samples;
+    // The colour is not cleared under a sky: a frame with nothing in it must still
+    // show no trace of the one before.
+    renderer_->BeginFrame(kW, kH, p);
+    renderer_->EndFrame();
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    EXPECT_THAT(At(kW / 2 - 33, kH / 2), NearRgb(Rgb{204, 204, 204}, 2)) << samples;
+  }
+  renderer_->SetMsaaSamples(4);
+}
+
 TEST_F(RendererTest, EmissiveIgnoresTheLight) {
   Render([](Renderer& r) {
     DrawItem item = Cube({0, 0, -4}, {0.2f, 0.8f, 0.4f, 1.0f});
@@ -147,6 +178,24 @@ TEST_F(RendererTest, NearerBoxHidesFartherOneWhateverTheOrder) {
   const Rgb c = At(kW / 2, kH / 2);
   EXPECT_GT(c.r, 150);
   EXPECT_LT(c.g, 20);
+}
+
+// Batches go nearest first, so the plain and the textured programs take turns; each
+// keeps the frame's camera and light from its first turn.
+TEST_F(RendererTest, PlainAndTexturedProgramsTakeTurnsLit) {
+  const Image white = texgen::Checker(2, 2, {1, 1, 1, 1}, {1, 1, 1, 1});
+  const TextureHandle tex = renderer_->UploadTexture(white, TextureOptions{.repeat = true, .smooth = false});
+  Render([&](Renderer& r) {
+    r.Draw(Cube({-1.6f, 0, -4}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    DrawItem textured = Cube({0, 0, -5}, {1.0f, 0.5f, 0.25f, 1.0f});
+    textured.texture = tex;
+    r.Draw(textured);
+    r.Draw(Cube({2.4f, 0, -6}, {1.0f, 0.5f, 0.25f, 1.0f}));
+  });
+  for (const int x : {kW / 2 - 42, kW / 2, kW / 2 + 40}) {
+    EXPECT_THAT(At(x, kH / 2), NearRgb(Rgb{204, 102, 51}, 3)) << x;
+  }
+  renderer_->Destroy(tex);
 }
 
 // Only the faces towards the camera blend, so alpha is the box's opacity.
@@ -269,7 +318,8 @@ TEST_F(RendererTest, TextMakesItsRegionNonUniform) {
 }
 
 // An atlas's texture covers only what is baked and is replaced by a larger one when
-// text bakes past it: text queued earlier in that frame must still draw right.
+// text bakes past it: text queued earlier in that frame (outlined, which reads its
+// neighbours in the atlas) must still draw right.
 TEST_F(RendererTest, TextStaysRightWhenItsAtlasTextureGrows) {
   std::string all;
   for (char c = 33; c < 127; ++c) all += c;
@@ -277,7 +327,10 @@ TEST_F(RendererTest, TextStaysRightWhenItsAtlasTextureGrows) {
     all += static_cast<char>(0xC0 | (cp >> 6));
     all += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  auto drawTitle = [](Renderer& r) { r.DrawText("Farm", {10, 40}, 37, {1, 1, 1, 1}); };
+  auto drawTitle = [](Renderer& r) {
+    r.DrawText("Farm", {10, 40}, 37, {1, 1, 1, 1},
+               TextStyle{.effect = TextEffect::Outline, .effectColor = {0, 0, 0, 1}, .effectSize = 2});
+  };
   Render([&](Renderer& r) {
     drawTitle(r);
     r.DrawText(all, {0, 90}, 37, {1, 1, 0, 1});  // bakes the whole set, mostly off the frame
@@ -294,6 +347,52 @@ TEST_F(RendererTest, TextStaysRightWhenItsAtlasTextureGrows) {
     }
   }
   EXPECT_GT(ink, 60);
+}
+
+// An outline is drawn as one quad a glyph that reads the eight offset copies from the
+// atlas: the picture of eight copies drawn one over another under the letters, within
+// the rounding of blending them one at a time, at sizes the atlas holds and sizes it
+// scales, whole and fractional origins and outline widths.
+TEST_F(RendererTest, OutlinedTextLooksLikeEightCopiesUnderIt) {
+  struct Case {
+    glm::vec2 pos;
+    float size, outline;
+    bool bold;
+    glm::vec4 outlineColor;
+  };
+  const Case cases[] = {
+      {{10, 40}, 24, 2, true, {0, 0, 0, 0.55f}},
+      {{10.3f, 40.7f}, 19, 2, false, {0.1f, 0.2f, 0.05f, 1}},
+      {{11.6f, 38.2f}, 30, 1.5f, true, {0, 0, 0, 0.8f}},
+      {{9.5f, 41.5f}, 16, 3, false, {0.3f, 0, 0, 0.4f}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec4 white{1, 1, 1, 1};
+    Render([&](Renderer& r) {
+      r.DrawText("Hay 42", c.pos, c.size, white,
+                 TextStyle{.bold = c.bold, .effect = TextEffect::Outline, .effectColor = c.outlineColor,
+                           .effectSize = c.outline});
+    });
+    const FrameStats one = renderer_->LastFrameStats();
+    const std::vector<uint8_t> outlined = pixels_;
+    Render([&](Renderer& r) {
+      const float e = c.outline, d = e * 0.7071f;
+      for (const glm::vec2 o : {glm::vec2(-e, 0), {e, 0}, {0, -e}, {0, e}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}) {
+        r.DrawText("Hay 42", c.pos + o, c.size, c.outlineColor, TextStyle{.bold = c.bold});
+      }
+      r.DrawText("Hay 42", c.pos, c.size, white, TextStyle{.bold = c.bold});
+    });
+    const FrameStats nine = renderer_->LastFrameStats();
+    EXPECT_EQ(one.uiQuads * 9, nine.uiQuads * 2) << "two quads a glyph, not nine";
+    int worst = 0, inked = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      if (i % 4 == 3) continue;
+      worst = std::max(worst, std::abs(int(outlined[i]) - int(pixels_[i])));
+      if (i % 4 == 1 && std::abs(int(pixels_[i]) - 102) > 10) ++inked;  // not the sky's green
+    }
+    EXPECT_LE(worst, 3) << "size " << c.size << " at " << c.pos.x << "," << c.pos.y;
+    EXPECT_GT(inked, 100) << "the text shows";
+  }
 }
 
 TEST_F(RendererTest, AlignedTextStaysOnItsSideOfTheAnchor) {

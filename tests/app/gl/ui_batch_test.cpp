@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,47 @@ TEST(UiBatch, SeparateWidgetsShareCallsByKind) {
   ASSERT_EQ(b.Batches().size(), 4u);
   EXPECT_EQ(b.Batches()[2].kind, UiKind::Shape);
   EXPECT_EQ(b.Batches()[3].kind, UiKind::Text);
+}
+
+// Outlined labels on buttons: one outline quad a glyph, wide enough for the copies
+// (a diagonal step of 0.7 × 2 px lands one or two pixels out by where the origin
+// falls), with the copies' offsets packed for the shader; all outlines share a call
+// under all the letters.
+TEST(UiBatch, OutlinesAreOneWiderQuadAGlyphUnderTheLetters) {
+  TextLayout label;
+  label.glyphs.push_back({0, 0, 8, 10, 0.0f, 0.0f, 0.5f, 1.0f});
+  label.glyphs.push_back({8, 0, 16, 10, 0.5f, 0.0f, 1.0f, 1.0f});
+  UiBatcher b;
+  for (int i = 0; i < 3; ++i) {
+    const float x = 200.0f * static_cast<float>(i);
+    b.FillRect({x, 0, 120, 90}, {0, 0, 1, 1}, 18);
+    b.GlyphOutlines(label, {x + 40.4f, 30.6f}, 5, {0, 0, 0, 0.5f}, 2.0f);
+    b.Glyphs(label, {x + 40.4f, 30.6f}, 5, {1, 1, 1, 1});
+  }
+  ASSERT_EQ(b.Batches().size(), 3u);
+  EXPECT_EQ(b.Batches()[1].kind, UiKind::TextOutline);
+  EXPECT_EQ(b.Batches()[1].vertexCount, 6u * 6u);
+  EXPECT_EQ(b.Batches()[2].kind, UiKind::Text);
+  const UiVertex* outline = &b.Vertices()[b.Batches()[1].firstVertex];
+  // The first glyph sits at (40, 31); x steps -2, 2, -1 (40.4 - 1.41), 2 (40.4 + 1.41);
+  // y steps -2, 2, -2 (30.6 - 1.41), 1 (30.6 + 1.41).
+  EXPECT_FLOAT_EQ(outline[0].position.x, 38.0f);
+  EXPECT_FLOAT_EQ(outline[0].position.y, 29.0f);
+  EXPECT_FLOAT_EQ(outline[2].position.x, 50.0f);
+  EXPECT_FLOAT_EQ(outline[2].position.y, 43.0f);
+  EXPECT_FLOAT_EQ(outline[0].uv.x, -2.0f * 0.5f / 8.0f) << "the atlas read as the glyph's own quad maps it";
+  EXPECT_FLOAT_EQ(outline[0].params.w, 0.5f / 8.0f);
+  auto unpack = [](float packed) {
+    std::vector<int> steps;
+    for (int v = static_cast<int>(packed), i = 0; i < 4; ++i, v >>= 6) steps.push_back((v & 63) - 32);
+    return steps;
+  };
+  EXPECT_EQ(unpack(outline[0].params.x), (std::vector<int>{-2, 2, -1, 2}));
+  EXPECT_EQ(unpack(outline[0].params.y), (std::vector<int>{-2, 2, -2, 1}));
+  // The shape is the glyph's own box, so the shader can tell each copy's inside.
+  EXPECT_FLOAT_EQ(outline[0].shape.x, -6.0f);
+  EXPECT_FLOAT_EQ(outline[0].shape.z, 4.0f);
+  EXPECT_FLOAT_EQ(outline[0].shape.w, 5.0f);
 }
 
 TEST(UiBatch, APartOfARectKeepsTheWholeShape) {
