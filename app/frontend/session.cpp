@@ -153,7 +153,7 @@ eng::Engine& Session::RelaunchGame() {
 }
 
 void Session::SaveDesktopSettings() {
-  if (window_) window_->Remember();
+  if (window_) window_->RememberIfMoved();
   if (settings_) settings_->Save();
 }
 
@@ -221,6 +221,9 @@ void Session::HandleEvents() {
 
 void Session::Frame(double dt) {
   if (config_.playerInput) HandleEvents();  // a replay brings its own input
+  // Closing ends the run now: the frame the request arrived in is not played and
+  // drawn first (at the splash that was 10-30 ms of the way out).
+  if (closeRequested()) return;
   bool rendered = false;
   engine_->Frame(dt, [this, &rendered] {
     // Until the first scene is built there is nothing but the sky colour to show:

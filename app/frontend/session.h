@@ -94,7 +94,8 @@ class Session {
   FrameReadout& readout() { return readout_; }
   eng::PrefStore& desktopSettings() { return *settings_; }
   // The window's placement and the graphics choice to desktop_settings.json now
-  // (also done when the session ends).
+  // (also done when the session ends). A window still where this start put it is
+  // not recorded: the next start puts it there again.
   void SaveDesktopSettings();
 
   // The player's graphics quality: applied from the next frame and stored.

@@ -142,6 +142,21 @@ WindowState::WindowState(SDL_Window* window, eng::PrefStore& store, const Window
     placement_.fullscreen = false;
     SetFullscreen(true);
   }
+  asPlaced_ = Read();
+}
+
+WindowState::Geometry WindowState::Read() const {
+  Geometry g;
+  SDL_GetWindowPosition(window_, &g.x, &g.y);
+  SDL_GetWindowSize(window_, &g.width, &g.height);
+  g.display = SDL_GetWindowDisplayIndex(window_);
+  g.flags = SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                                           SDL_WINDOW_MINIMIZED);
+  return g;
+}
+
+void WindowState::RememberIfMoved() {
+  if (Read() != asPlaced_) Remember();
 }
 
 void WindowState::SetFullscreen(bool on) {

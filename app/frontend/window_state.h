@@ -3,6 +3,7 @@
 // front end's settings file (desktop_settings.h) and restored at the next start,
 // kept on a display that exists. F11 and Alt+Enter toggle borderless fullscreen
 // on the display the window is on; leaving it puts the window back where it was.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,24 @@ class WindowState {
   // Takes the window's size and place now, while windowed (not every driver
   // reports a move).
   void Remember();
+  // At the end of a run: Remember(), unless the window is still exactly as this start
+  // placed it (the next start places it the same way). An untouched first run then
+  // writes no settings file on its way out, which costs an fsync.
+  void RememberIfMoved();
   const WindowPlacement& placement() const { return placement_; }
 
  private:
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0, display = 0;
+    uint32_t flags = 0;  // the fullscreen, maximised and minimised ones
+    bool operator==(const Geometry&) const = default;
+  };
+  Geometry Read() const;
+
   SDL_Window* window_;
   eng::PrefStore& store_;
   WindowPlacement placement_;
+  Geometry asPlaced_;
 };
 
 }  // namespace app::frontend

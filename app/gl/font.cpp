@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <unordered_map>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
 
 #include <stb_truetype.h>
 
@@ -24,6 +30,43 @@ constexpr uint32_t kExtraCodepoints[] = {
     0x2606, 0x2665, 0x2699, 0x266A, 0x26A0, 0x2713, 0x2714, 0x2715, 0x2716, 0x2764};
 
 }  // namespace
+
+ZeroedBytes::ZeroedBytes(std::size_t size) : size_(size) {
+  if (size == 0) return;
+#if defined(__unix__) || defined(__APPLE__)
+  // Fresh anonymous pages read as zero and take no memory until written.
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p != MAP_FAILED) {
+    data_ = static_cast<uint8_t*>(p);
+    mapped_ = true;
+    return;
+  }
+#endif
+  data_ = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (data_ == nullptr) throw std::bad_alloc();
+}
+
+ZeroedBytes& ZeroedBytes::operator=(ZeroedBytes&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+void ZeroedBytes::Release() {
+#if defined(__unix__) || defined(__APPLE__)
+  if (mapped_) munmap(data_, size_);
+  else std::free(data_);
+#else
+  std::free(data_);
+#endif
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
 
 const Glyph* FontAtlas::Find(uint32_t codepoint) const {
   auto it = glyphs_.find(codepoint);
@@ -105,7 +148,7 @@ std::unique_ptr<FontAtlas> FontFace::Impl::NewAtlas(int size) {
     atlas->height_ = dims[1];
     if (static_cast<double>(dims[0]) * dims[1] >= need) break;
   }
-  atlas->coverage_.assign(static_cast<std::size_t>(atlas->width_) * static_cast<std::size_t>(atlas->height_), 0);
+  atlas->coverage_ = ZeroedBytes(static_cast<std::size_t>(atlas->width_) * static_cast<std::size_t>(atlas->height_));
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(size));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -143,8 +186,8 @@ const Glyph* FontFace::Impl::Ensure(FontAtlas& atlas, uint32_t cp) {
       LogError(Cat("font: the ", atlas.pixelSize_, " px atlas of ", path, " is full; U+", std::hex, cp, " is not drawn"));
       return nullptr;
     }
-    stbtt_MakeGlyphBitmap(&info, &atlas.coverage_[static_cast<std::size_t>(atlas.shelfY_) * static_cast<std::size_t>(atlas.width_) +
-                                                  static_cast<std::size_t>(atlas.shelfX_)],
+    stbtt_MakeGlyphBitmap(&info, atlas.coverage_.data() + static_cast<std::size_t>(atlas.shelfY_) * static_cast<std::size_t>(atlas.width_) +
+                                     static_cast<std::size_t>(atlas.shelfX_),
                           w, h, atlas.width_, scale, scale, index);
     const float iw = 1.0f / static_cast<float>(atlas.width_);
     const float ih = 1.0f / static_cast<float>(atlas.height_);
@@ -154,6 +197,8 @@ const Glyph* FontFace::Impl::Ensure(FontAtlas& atlas, uint32_t cp) {
     g.v1 = static_cast<float>(atlas.shelfY_ + h) * ih;
     atlas.shelfX_ += w + 1;
     atlas.shelfHeight_ = std::max(atlas.shelfHeight_, h);
+    atlas.usedWidth_ = std::max(atlas.usedWidth_, std::min(atlas.shelfX_, atlas.width_));
+    atlas.usedHeight_ = std::max(atlas.usedHeight_, std::min(atlas.shelfY_ + h + 1, atlas.height_));
   }
   ++atlas.version_;
   return &atlas.glyphs_.emplace(cp, g).first->second;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -23,14 +25,40 @@ struct Glyph {
   int glyphIndex = 0;
 };
 
+// Zeroed bytes that cost memory only where they are written: an atlas is sized for
+// the whole set, and most text bakes a few shelves of it.
+class ZeroedBytes {
+ public:
+  ZeroedBytes() = default;
+  explicit ZeroedBytes(std::size_t size);
+  ZeroedBytes(ZeroedBytes&& other) noexcept { *this = std::move(other); }
+  ZeroedBytes& operator=(ZeroedBytes&& other) noexcept;
+  ~ZeroedBytes() { Release(); }
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void Release();
+  uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 // One face at one pixel size: a single-channel coverage atlas that glyphs are baked
 // into the first time text uses them (a title needs its few letters, not 220).
+// Shelves fill from the top left, so what is baked lies within UsedWidth() ×
+// UsedHeight() (a blank texel past every glyph included).
 class FontAtlas {
  public:
   int PixelSize() const { return pixelSize_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<uint8_t>& Coverage() const { return coverage_; }
+  std::span<const uint8_t> Coverage() const { return {coverage_.data(), coverage_.size()}; }
+  int UsedWidth() const { return usedWidth_; }
+  int UsedHeight() const { return usedHeight_; }
+  // The top row of the shelf being filled: glyphs baked from now on lie below it.
+  int ShelfTop() const { return shelfY_; }
   float Ascent() const { return ascent_; }
   float LineHeight() const { return lineHeight_; }
   // Null when the code point is not baked yet, or never will be (outside the set).
@@ -45,8 +73,9 @@ class FontAtlas {
   int pixelSize_ = 0, width_ = 0, height_ = 0;
   uint32_t version_ = 0;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;  // where the next glyph goes
+  int usedWidth_ = 0, usedHeight_ = 0;
   float ascent_ = 0, lineHeight_ = 0;
-  std::vector<uint8_t> coverage_;
+  ZeroedBytes coverage_;
   std::map<uint32_t, Glyph> glyphs_;
 };
 

@@ -219,11 +219,18 @@ struct Renderer::Impl {
   void RenderScaledScene();
 
   FontFace regular, bold;
+  // An atlas's texture covers what is baked (rounded up to powers of two), not the
+  // whole atlas: a title's few big letters need a strip, not 4 MiB. It is replaced by
+  // a larger one when baking runs past it.
   struct AtlasUpload {
     GLuint name = 0;
     uint32_t version = 0;
+    int width = 0, height = 0;  // the texture's size in texels
+    int uploadedTop = 0;        // rows above this are up to date
   };
   std::unordered_map<const FontAtlas*, AtlasUpload> atlasTextures;
+  // Atlas textures replaced this frame: text queued earlier still draws from them.
+  std::vector<GLuint> retiredAtlasTextures;
 
   // The frame being recorded.
   bool inFrame = false;
@@ -245,7 +252,9 @@ struct Renderer::Impl {
   bool EnsureTargets(int w, int h);
   void DestroyTargets();
   GLuint TextureName(TextureHandle handle);
-  GLuint AtlasTexture(const FontAtlas* atlas);
+  // The texture holding `atlas`'s glyphs, and the factor its texture coordinates are
+  // multiplied by for it (powers of two, so the texels sampled are the same).
+  GLuint AtlasTexture(const FontAtlas* atlas, glm::vec2& uvScale);
   bool Recording(const char* what);
   void RenderScene();
   // Uploads the painted items and orders them nearest first; then each call draws the
@@ -466,6 +475,8 @@ void Renderer::Impl::Release() {
   textures.clear();
   for (auto& [atlas, upload] : atlasTextures) glDeleteTextures(1, &upload.name);
   atlasTextures.clear();
+  for (GLuint name : retiredAtlasTextures) glDeleteTextures(1, &name);
+  retiredAtlasTextures.clear();
   glDeleteTextures(1, &white);
   glDeleteBuffers(1, &instanceBuffer);
   glDeleteBuffers(1, &paintBuffer);
@@ -648,32 +659,66 @@ GLuint Renderer::Impl::TextureName(TextureHandle handle) {
   return white;
 }
 
-GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas) {
-  auto it = atlasTextures.find(atlas);
-  if (it != atlasTextures.end()) {
-    // Glyphs baked since the last upload: existing ones keep their place, so text
-    // already queued this frame stays right.
-    if (it->second.version != atlas->Version()) {
-      glBindTexture(GL_TEXTURE_2D, it->second.name);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->Width(), atlas->Height(), GL_RED, GL_UNSIGNED_BYTE,
-                      atlas->Coverage().data());
-      it->second.version = atlas->Version();
-    }
-    return it->second.name;
-  }
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+namespace {
+
+int PowerOfTwoAtLeast(int n, int cap) {
+  int p = 64;
+  while (p < n && p < cap) p *= 2;
+  return std::min(p, cap);
+}
+
+// Rows [top, bottom) and columns [0, width) of the atlas into the bound texture.
+void UploadAtlasRows(const FontAtlas& atlas, int width, int top, int bottom) {
+  if (bottom <= top || width <= 0) return;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas->Coverage().data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  atlasTextures.emplace(atlas, AtlasUpload{name, atlas->Version()});
-  return name;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.Width());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas.Coverage().data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(atlas.Width()));
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+}  // namespace
+
+GLuint Renderer::Impl::AtlasTexture(const FontAtlas* atlas, glm::vec2& uvScale) {
+  const int wantWidth = PowerOfTwoAtLeast(atlas->UsedWidth(), atlas->Width());
+  const int wantHeight = PowerOfTwoAtLeast(atlas->UsedHeight(), atlas->Height());
+  auto it = atlasTextures.find(atlas);
+  if (it != atlasTextures.end() && (wantWidth > it->second.width || wantHeight > it->second.height)) {
+    // Baking ran past the texture: text queued this frame keeps the old one (and
+    // its coordinates) until the frame is drawn.
+    retiredAtlasTextures.push_back(it->second.name);
+    atlasTextures.erase(it);
+    it = atlasTextures.end();
+  }
+  if (it == atlasTextures.end()) {
+    AtlasUpload upload;
+    upload.width = wantWidth;
+    upload.height = wantHeight;
+    glGenTextures(1, &upload.name);
+    glBindTexture(GL_TEXTURE_2D, upload.name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, upload.width, upload.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The rest of the texture is never sampled: every glyph has a blank texel
+    // around it inside the used part.
+    UploadAtlasRows(*atlas, upload.width, 0, atlas->UsedHeight());
+    upload.version = atlas->Version();
+    upload.uploadedTop = atlas->ShelfTop();
+    it = atlasTextures.emplace(atlas, upload).first;
+  } else if (it->second.version != atlas->Version()) {
+    // Glyphs baked since the last upload lie on the shelves from the one being
+    // filled then; existing ones keep their place, so text already queued this
+    // frame stays right.
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    UploadAtlasRows(*atlas, it->second.width, it->second.uploadedTop, atlas->UsedHeight());
+    it->second.version = atlas->Version();
+    it->second.uploadedTop = atlas->ShelfTop();
+  }
+  uvScale = {static_cast<float>(atlas->Width()) / static_cast<float>(it->second.width),
+             static_cast<float>(atlas->Height()) / static_cast<float>(it->second.height)};
+  return it->second.name;
 }
 
 // --- Render targets ----------------------------------------------------------------------
@@ -697,27 +742,31 @@ void Renderer::Impl::DestroyTargets() {
 
 bool Renderer::Impl::EnsureTargets(int w, int h) {
   if (w == targetWidth && h == targetHeight && resolveFbo != 0) return true;
+  // The frame in flight holds the old targets until it is drawn: let it finish, so
+  // they are freed before the new ones are made rather than alongside them.
+  if (resolveFbo != 0) glFinish();
   DestroyTargets();
+  if (samples > 0 && !MakeMsaaTargets(samples, w, h, msaaColor, msaaDepth, msaaFbo)) {
+    // Multisampling is a nicety: fall back to the plain buffer.
+    LogWarning(Cat("renderer: ", samples, "x multisampled framebuffer unavailable; rendering without"));
+    glDeleteFramebuffers(1, &msaaFbo);
+    glDeleteRenderbuffers(1, &msaaColor);
+    glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    samples = 0;
+  }
   resolveColor = MakeTargetTexture(w, h, GL_NEAREST);
-  glGenRenderbuffers(1, &resolveDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok && samples > 0) {
-    if (!MakeMsaaTargets(samples, w, h, msaaColor, msaaDepth, msaaFbo)) {
-      // Multisampling is a nicety: fall back to the plain buffer.
-      LogWarning(Cat("renderer: ", samples, "x multisampled framebuffer unavailable; rendering without"));
-      glDeleteFramebuffers(1, &msaaFbo);
-      glDeleteRenderbuffers(1, &msaaColor);
-      glDeleteRenderbuffers(1, &msaaDepth);
-      msaaFbo = msaaColor = msaaDepth = 0;
-      samples = 0;
-    }
+  // Multisampled, the world has its own depth buffer and the UI drawn here needs none.
+  if (samples == 0) {
+    glGenRenderbuffers(1, &resolveDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
   }
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (ok && FxaaActive()) {
     if (EnsurePostProgram()) {
       fxaaColor = MakeTargetTexture(w, h, GL_LINEAR);
@@ -876,6 +925,9 @@ void Renderer::BeginFrame(int width, int height, const FrameParams& params) {
   m.alphaBillboards.clear();
   m.additiveBillboards.clear();
   m.uiBatcher.Clear();
+  // The last frame, which drew from them, has been submitted.
+  for (GLuint name : m.retiredAtlasTextures) glDeleteTextures(1, &name);
+  m.retiredAtlasTextures.clear();
   m.stats = FrameStats{};
 }
 
@@ -938,7 +990,16 @@ void Renderer::DrawText(std::string_view utf8, glm::vec2 pos, float pixelSize, c
   TextLayout& layout = m.textScratch;
   face.Layout(utf8, pixelSize, style.align, layout);
   if (layout.atlas == nullptr || layout.glyphs.empty()) return;
-  const GLuint texture = m.AtlasTexture(layout.atlas);
+  glm::vec2 uvScale(1.0f);
+  const GLuint texture = m.AtlasTexture(layout.atlas, uvScale);
+  if (uvScale != glm::vec2(1.0f)) {
+    for (PlacedGlyph& g : layout.glyphs) {
+      g.u0 *= uvScale.x;
+      g.u1 *= uvScale.x;
+      g.v0 *= uvScale.y;
+      g.v1 *= uvScale.y;
+    }
+  }
   const float e = std::isfinite(style.effectSize) ? std::clamp(style.effectSize, 0.0f, 16.0f) : 0.0f;
   if (style.effect == TextEffect::Shadow && e > 0.0f) {
     m.uiBatcher.Glyphs(layout, pos + glm::vec2(e * 0.5f, e), texture, style.effectColor);

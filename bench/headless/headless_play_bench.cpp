@@ -8,6 +8,7 @@
 // is closed; mean_speed and moving_frames show that it did. The open world is played
 // twice: on foot (the farmer walks with the same inputs) and, as
 // "OpenWorldFarmingForest.driving", after the farmer has climbed into the tractor.
+// The splash and the main menu are timed standing ("Splash", "MainMenu").
 // Prints BENCH lines:  BENCH name value unit
 //
 //   headless_play_bench [--seconds S] [--rounds N] [--only SCENE,...] [--trace-allocations]
@@ -198,6 +199,45 @@ Run Play(const Scene& scene, double seconds) {
   return out;
 }
 
+// A scene with no vehicle (the splash, the main menu) as it stands: the frames
+// from `skip` on, for `frames` frames.
+Run PlayStill(const char* name, int skip, int frames) {
+  app::Options opt;
+  opt.headless = true;
+  opt.quiet = true;
+  opt.seed = 1;
+  opt.dataDir = std::filesystem::temp_directory_path() / ("fh_bench_headless." + std::to_string(getpid()));
+  std::filesystem::remove_all(opt.dataDir);
+  std::filesystem::create_directories(opt.dataDir);
+  Run out;
+  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+  app::SetUpGame(*engine, opt);
+  engine->prefs().SetInt("Tutorial", 1);
+  if (!engine->scenes().Load(name)) return out;
+  for (int i = 0; i < skip; ++i) engine->Frame(kFrame);
+  const long long allocationsBefore = gAllocations.load();
+  int allocating = 0;
+  const auto t0 = Clock::now();
+  CALLGRIND_START_INSTRUMENTATION;
+  gTiming = true;
+  for (int i = 0; i < frames; ++i) {
+    const long long before = gAllocations.load(std::memory_order_relaxed);
+    engine->Frame(kFrame);
+    if (gAllocations.load(std::memory_order_relaxed) != before) ++allocating;
+  }
+  gTiming = false;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
+  out.allocatingFrames = static_cast<double>(allocating) / frames;
+  out.usPerFrame = us / frames;
+  engine->app().NotifyQuit();
+  engine.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(opt.dataDir, ignored);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +260,25 @@ int main(int argc, char** argv) {
                           {"OpenWorldFarmingForest", game::scene_value::kOpenWorld},
                           {"OpenWorldFarmingForest", game::scene_value::kOpenWorld, "OpenWorldFarmingForest.driving", true},
                           {"DesertOpenWorldFarmingForest", game::scene_value::kDesert}};
+  // The splash (its first 2 s, before it moves on to the menu) and the main menu
+  // standing: no vehicle, so only the frame's cost and its allocations.
+  struct Still {
+    const char* name;
+    int skip, frames;
+  };
+  const Still stills[] = {{"Splash", 30, 90}, {"MainMenu", 60, std::max(60, static_cast<int>(seconds * 60.0))}};
+  for (const Still& still : stills) {
+    if (!only.empty() && ("," + only + ",").find("," + std::string(still.name) + ",") == std::string::npos) continue;
+    std::vector<Run> runs;
+    for (int r = 0; r < rounds; ++r) runs.push_back(PlayStill(still.name, still.skip, still.frames));
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.usPerFrame < b.usPerFrame; });
+    const Run& median = runs[runs.size() / 2];
+    const std::string base = std::string("headless.") + still.name;
+    Bench(base + ".us_per_frame", median.usPerFrame, "us");
+    Bench(base + ".times_real_time", 1e6 / 60.0 / median.usPerFrame, "x");
+    Bench(base + ".allocations_per_frame", median.allocationsPerFrame, "count");
+    Bench(base + ".allocating_frames", 100.0 * median.allocatingFrames, "%");
+  }
   for (const Scene& scene : scenes) {
     const std::string label = scene.label ? scene.label : scene.name;
     if (!only.empty() && ("," + only + ",").find("," + label + ",") == std::string::npos) continue;

@@ -88,7 +88,32 @@ class Component : public Object {
   unsigned callbacks_ = 0;
   uint64_t creationOrder_ = 0;
   int listSlot_[3] = {-1, -1, -1};  // position in the update / fixed / late lists
-  std::vector<uint32_t> routines_;  // scheduler slots of running routines
+  // Scheduler slots of running routines, the first few in place: a component
+  // that runs a routine or two (a coin's effect) allocates nothing for them.
+  class RoutineSlots {
+   public:
+    std::size_t size() const { return n_; }
+    uint32_t& operator[](std::size_t i) { return i < kInPlace ? inPlace_[i] : more_[i - kInPlace]; }
+    void push_back(uint32_t slot) {
+      if (n_ < kInPlace) {
+        inPlace_[n_] = slot;
+      } else {
+        more_.push_back(slot);
+      }
+      ++n_;
+    }
+    void pop_back() {
+      if (n_ > kInPlace) more_.pop_back();
+      --n_;
+    }
+
+   private:
+    static constexpr std::size_t kInPlace = 4;
+    uint32_t inPlace_[kInPlace] = {};
+    std::size_t n_ = 0;
+    std::vector<uint32_t> more_;
+  };
+  RoutineSlots routines_;
 };
 
 }  // namespace eng

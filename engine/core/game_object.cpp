@@ -76,6 +76,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   const Vec3 scale = transform_.lossyScale();
   std::unique_ptr<GameObject> self = engine_->DetachOwned(this);
   parent_ = parent;
+  transform_.ForgetChain(true);  // a new chain above it
   if (parent) {
     parent->children_.push_back(std::move(self));
     if (dontDestroyOnLoad_) dontDestroyOnLoad_ = false;  // only whole root trees survive

@@ -6,17 +6,20 @@
 #include <memory>
 
 namespace eng {
+namespace detail {
+constinit const ObjectSlot* g_objectSlots = nullptr;
+constinit std::size_t g_objectSlotCount = 0;
+}  // namespace detail
 namespace {
 
-struct Slot {
-  Object* ptr = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct ObjectTable {
   std::vector<Slot> slots{Slot{}};  // slot 0 stands for "none"
   std::vector<uint32_t> free;
   std::size_t live = 0;
+  // Past the end of the program nothing resolves any more.
+  ~ObjectTable() { detail::g_objectSlotCount = 0; }
 };
 
 ObjectTable& table() {
@@ -35,6 +38,8 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    detail::g_objectSlots = t.slots.data();
+    detail::g_objectSlotCount = t.slots.size();
   }
   t.slots[index].ptr = this;
   id_ = ObjectId{index, t.slots[index].generation};
@@ -48,13 +53,6 @@ Object::~Object() {
   if (++s.generation == 0) s.generation = 1;
   t.free.push_back(id_.index);
   --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) noexcept {
-  const ObjectTable& t = table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.ptr : nullptr;
 }
 
 std::size_t Object::LiveCount() noexcept { return table().live; }

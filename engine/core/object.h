@@ -15,6 +15,7 @@ namespace eng {
 
 class Component;
 class GameObject;
+class Object;
 
 struct ObjectId {
   uint32_t index = 0;  // 0 = none
@@ -22,6 +23,17 @@ struct ObjectId {
   explicit operator bool() const noexcept { return index != 0; }
   friend bool operator==(ObjectId, ObjectId) = default;
 };
+
+namespace detail {
+struct ObjectSlot {
+  Object* ptr = nullptr;
+  uint32_t generation = 1;
+};
+// The object table's slots as the lookup sees them (object.cpp keeps the table):
+// plain globals, so a reference resolves inline, without a call or a guard.
+extern constinit const ObjectSlot* g_objectSlots;
+extern constinit std::size_t g_objectSlotCount;
+}  // namespace detail
 
 class Object {
  public:
@@ -37,7 +49,11 @@ class Object {
   virtual GameObject* AsGameObject() noexcept { return nullptr; }
 
   // The live object behind `id`, or null once it has been destroyed.
-  static Object* Resolve(ObjectId id) noexcept;
+  static Object* Resolve(ObjectId id) noexcept {
+    if (id.index == 0 || id.index >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[id.index];
+    return s.generation == id.generation ? s.ptr : nullptr;
+  }
   static std::size_t LiveCount() noexcept;
 
  private:

@@ -12,12 +12,25 @@
 // object is deactivated or destroyed, when stopped by its handle, or with
 // StopAllCoroutines; disabling the component alone does not end it.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace eng {
+
+namespace detail {
+// Coroutine frames come from per-thread free lists of a few sizes, so a routine
+// started again and again (a coin's effect, a panel's fade) allocates its frame
+// only the first time. Frames larger than the biggest size use the heap.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// Frames kept for reuse on this thread, and whether frames are kept at all
+// (not under AddressSanitizer, which then sees each frame's own lifetime).
+std::size_t RoutineFramesKept() noexcept;
+bool RoutineFramesPooled() noexcept;
+}  // namespace detail
 
 enum class WaitKind : uint8_t { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Condition };
 
@@ -35,6 +48,9 @@ class Routine {
     double seconds = 0;
     std::function<bool()> condition;  // for WaitKind::Condition: resume once true
     std::exception_ptr exception;
+
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
 
     Routine get_return_object() noexcept { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

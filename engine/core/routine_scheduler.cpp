@@ -1,11 +1,75 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 
 namespace eng {
+
+namespace detail {
+namespace {
+// Sizes in steps of 64 bytes up to 4 KiB; frames past that are rare and go to the heap.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // AddressSanitizer sees each frame's own lifetime
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+// Trivially destroyed, so still readable while the thread's objects are torn down:
+// a frame freed after the pool has gone goes straight back to the heap.
+thread_local bool t_poolGone = false;
+struct FramePool {
+  std::array<std::vector<void*>, kFrameClasses> free;
+  std::size_t kept = 0;
+  ~FramePool() {
+    t_poolGone = true;
+    for (auto& list : free) {
+      for (void* p : list) ::operator delete(p);
+    }
+  }
+};
+thread_local FramePool t_frames;
+
+std::size_t ClassOf(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+  const std::size_t c = ClassOf(size);
+  if (!kPoolFrames || c == 0 || c > kFrameClasses || t_poolGone) return ::operator new(size);
+  std::vector<void*>& list = t_frames.free[c - 1];
+  if (!list.empty()) {
+    void* p = list.back();
+    list.pop_back();
+    --t_frames.kept;
+    return p;
+  }
+  return ::operator new(c * kFrameStep);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+  const std::size_t c = ClassOf(size);
+  if (!kPoolFrames || c == 0 || c > kFrameClasses || t_poolGone) {
+    ::operator delete(frame);
+    return;
+  }
+  try {
+    t_frames.free[c - 1].push_back(frame);
+    ++t_frames.kept;
+  } catch (...) {
+    ::operator delete(frame);  // no room to keep it
+  }
+}
+
+std::size_t RoutineFramesKept() noexcept { return t_poolGone ? 0 : t_frames.kept; }
+bool RoutineFramesPooled() noexcept { return kPoolFrames; }
+}  // namespace detail
+
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
@@ -112,10 +176,11 @@ void RoutineScheduler::Finish(uint32_t index) {
   --live_;
   if (owner) {
     auto& list = owner->routines_;
-    auto it = std::find(list.begin(), list.end(), index);
-    if (it != list.end()) {
-      *it = list.back();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i] != index) continue;
+      list[i] = list[list.size() - 1];
       list.pop_back();
+      break;
     }
   }
   if (h) h.destroy();
@@ -132,11 +197,20 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
-  // Finish edits the owner's list, so walk a copy.
-  const std::vector<uint32_t> list = owner.routines_;
+  // Finish edits the owner's list, so walk a copy: in kept scratch, or a fresh
+  // one if a routine's end stops routines again meanwhile.
+  const std::size_t n = owner.routines_.size();
+  if (n == 0) return;
+  std::vector<uint32_t> fresh;
+  std::vector<uint32_t>& list = stopping_ ? fresh : stopScratch_;
+  list.clear();
+  for (std::size_t i = 0; i < n; ++i) list.push_back(owner.routines_[i]);
+  const bool outer = !stopping_;
+  stopping_ = true;
   for (uint32_t index : list) {
     if (slots_[index].used && slots_[index].owner == &owner) Stop(RoutineHandle{index, slots_[index].generation});
   }
+  if (outer) stopping_ = false;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {

@@ -67,6 +67,8 @@ class RoutineScheduler {
   std::vector<uint32_t> free_;
   std::vector<Timed> scaled_, real_, deferred_;
   std::vector<Entry> nextFrame_, endOfFrame_, conditions_, processing_;
+  std::vector<uint32_t> stopScratch_;  // StopAll's copy of an owner's list
+  bool stopping_ = false;
   uint64_t seq_ = 0;
   std::size_t live_ = 0;
 };

@@ -11,7 +11,31 @@ namespace {
 uint64_t g_changeStamp = 0;
 }  // namespace
 
-void Transform::MarkChanged() { changes_ = ++g_changeStamp; }
+void Transform::MarkChanged() {
+  changes_ = ++g_changeStamp;
+  // The newest stamp there is: the chain's, when the parents' are known.
+  if (chainKnown_) {
+    chain_ = changes_;
+    ForgetChain(false);
+  }
+}
+
+void Transform::ForgetChain(bool self) const {
+  if (self) {
+    if (!chainKnown_) return;
+    chainKnown_ = false;
+  }
+  const auto& children = owner_->children();
+  for (const auto& c : children) c->transform().ForgetChain(true);
+}
+
+uint64_t Transform::ChainStamp() const {
+  const Transform* p = parent();
+  const uint64_t up = p ? p->changeCount() : 0;
+  chain_ = changes_ > up ? changes_ : up;
+  chainKnown_ = true;
+  return chain_;
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
@@ -52,7 +76,14 @@ Mat4 Transform::localToWorldMatrix() const {
   return worldMatrix_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  const uint64_t now = changeCount();
+  if (now != worldInverseAt_) {
+    worldInverse_ = glm::inverse(localToWorldMatrix());
+    worldInverseAt_ = now;
+  }
+  return worldInverse_;
+}
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
@@ -115,11 +146,5 @@ void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 up) { SetRotation(LookRotation(worldTarget - position(), up)); }
-
-uint64_t Transform::changeCount() const {
-  uint64_t newest = changes_;
-  for (const Transform* p = parent(); p; p = p->parent()) newest = newest > p->changes_ ? newest : p->changes_;
-  return newest;
-}
 
 }  // namespace eng

@@ -55,26 +55,38 @@ class Transform {
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3(0, 1, 0));
 
   // Changes to this transform or any parent raise this stamp, so a body can
-  // tell that game code moved its object between physics steps.
-  uint64_t changeCount() const;
+  // tell that game code moved its object between physics steps. Kept, not
+  // walked: a change forgets the kept stamps below it, and a re-parented
+  // transform forgets its own and its subtree's.
+  uint64_t changeCount() const { return chainKnown_ ? chain_ : ChainStamp(); }
   // The stamp of this transform's own last change (its parents not counted).
   uint64_t ownChangeStamp() const { return changes_; }
   void MarkChanged();
 
  private:
   friend class GameObject;
+  uint64_t ChainStamp() const;
+  // The kept chain stamps of this subtree (with `self`) or of its children go.
+  void ForgetChain(bool self) const;
   GameObject* owner_;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   uint64_t changes_ = 0;
-  // The world matrix and rotation as last computed, good while changeCount()
+  // changeCount() as last worked out, good while chainKnown_. A transform whose
+  // stamp is known has known parents all the way up, so a change that finds a
+  // child already forgotten can stop there: all below it are forgotten too.
+  mutable uint64_t chain_ = 0;
+  mutable bool chainKnown_ = false;
+  // The world matrix, its inverse and the rotation as last computed, good while changeCount()
   // (the newest change in the parent chain) is the stamp they were made at:
   // the same products of the same values, so the same bits, without
   // multiplying up the hierarchy on every call.
   mutable Mat4 worldMatrix_{1.f};
   mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable Mat4 worldInverse_{1.f};
   mutable uint64_t worldMatrixAt_ = ~uint64_t{0};
+  mutable uint64_t worldInverseAt_ = ~uint64_t{0};
   mutable uint64_t worldRotationAt_ = ~uint64_t{0};
 };
 

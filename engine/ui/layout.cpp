@@ -257,8 +257,7 @@ void RectSyncer::Collect(Engine& engine) {
   rects_.resize(nodes_.size());
   worlds_.resize(nodes_.size());
   worldStamps_.assign(nodes_.size(), 0);
-  worldMoved_.assign(nodes_.size(), 1);
-  rectChanged_.assign(nodes_.size(), 1);
+  flags_.assign(nodes_.size(), kRectChanged | kWorldMoved);
   scrollers_.assign(nodes_.size(), -1);
   contents_.assign(nodes_.size(), nullptr);
   placeStamps_.assign(nodes_.size(), 0);
@@ -283,7 +282,7 @@ void RectSyncer::CollectBranch(GameObject& go) {
 
 void RectSyncer::CollectNode(GameObject& go, int parent, int scrolls) {
   const int index = static_cast<int>(nodes_.size());
-  Node n{&go, nullptr, nullptr, parent, scrolls, -1, !go.children().empty()};
+  Node n{&go, &go.transform(), nullptr, nullptr, parent, scrolls, -1, !go.children().empty()};
   for (const auto& c : go.components()) {
     if (!n.rect) n.rect = ComponentCast<UIRect>(c.get());
     if (!n.view) n.view = ComponentCast<ScrollView>(c.get());
@@ -308,8 +307,20 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
   if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
   if (!valid_ || engine_ != &engine || version_ != engine.structureVersion()) Collect(engine);
   const Rect window{0.f, 0.f, width, height};
-  const bool windowChanged = fresh_ || !SameBits(window, window_);
+  const bool fresh = fresh_;
+  const bool windowChanged = fresh || !SameBits(window, window_);
   window_ = window;
+  // The kept state through plain local pointers: the byte flags written below
+  // would otherwise make the compiler load every member again for each node.
+  const Node* const nodes = nodes_.data();
+  Rect* const rects = rects_.data();
+  Mat4* const worlds = worlds_.data();
+  uint64_t* const worldStamps = worldStamps_.data();
+  uint8_t* const flags = flags_.data();
+  RectKey* const keys = keys_.data();
+  uint64_t* const placeStamps = placeStamps_.data();
+  int* const scrollers = scrollers_.data();
+  const GameObject** const contents = contents_.data();
   // Node by node in the order RectSync::Visit goes, with the same arithmetic, so
   // every transform gets the same value to the bit. A node whose inputs are all
   // as they were at the last sync (its UIRect's fields, its transform's stamp, its
@@ -318,66 +329,80 @@ void RectSyncer::Sync(Engine& engine, float width, float height) {
   for (Root& root : roots_) {
     const float scale = root.canvas->ScaleFor(width, height);
     const Mat4 origin = root.canvas->gameObject()->transform().localToWorldMatrix();
-    const bool originMoved = fresh_ || origin != root.origin;
-    const bool scaleChanged = fresh_ || !SameBits(scale, root.scale);
+    const bool originMoved = fresh || origin != root.origin;
+    const bool scaleChanged = fresh || !SameBits(scale, root.scale);
     root.origin = origin;
     root.scale = scale;
+    // What a node below the canvas itself takes from its parent.
+    const uint8_t rootFlags = static_cast<uint8_t>((windowChanged ? kRectChanged : 0) | (originMoved ? kWorldMoved : 0));
     for (std::size_t i = root.begin; i < root.end; ++i) {
-      const Node& n = nodes_[i];
+      const Node& n = nodes[i];
+      const bool below = n.parent >= 0;
       const auto parent = static_cast<std::size_t>(n.parent);
-      const Rect& parentRect = n.parent < 0 ? window : rects_[parent];
-      const Mat4& parentWorld = n.parent < 0 ? origin : worlds_[parent];
-      const bool parentRectChanged = n.parent < 0 ? windowChanged : rectChanged_[parent] != 0;
-      const bool parentMoved = n.parent < 0 ? originMoved : worldMoved_[parent] != 0;
-      Transform& t = n.object->transform();
+      const uint8_t up = below ? flags[parent] : rootFlags;
+      Transform& t = *n.transform;
       UIRect* r = n.rect;
       // The scroll view (innermost first) whose content this node is: that one
       // moves it, and is read every time.
-      if (n.view) contents_[i] = n.view->content.get();  // once a sync, for all below it
+      if (n.view) contents[i] = n.view->content.get();  // once a sync, for all below it
+      // The common case first: nothing changed above, the node is not below a
+      // scroll view, and its own inputs (rectangle fields, transform stamp) are
+      // as they were. The full test below gives the same answer, with more steps.
+      if (!fresh && up == 0 && n.scrolls < 0 &&
+          (!r || (!scaleChanged && placeStamps[i] == t.ownChangeStamp() &&
+                  SameBits(keys[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax}))) &&
+          (!n.hasChildren || worldStamps[i] == t.ownChangeStamp())) {
+        flags[i] = 0;
+        continue;
+      }
       int scroller = -1;
       if (r) {
-        for (int s = n.scrolls; s >= 0; s = nodes_[static_cast<std::size_t>(s)].scrollUp) {
-          if (contents_[static_cast<std::size_t>(s)] == n.object) {
+        for (int s = n.scrolls; s >= 0; s = nodes[static_cast<std::size_t>(s)].scrollUp) {
+          if (contents[static_cast<std::size_t>(s)] == n.object) {
             scroller = s;
             break;
           }
         }
       }
-      const bool scrolled = scroller >= 0 || scroller != scrollers_[i];
-      scrollers_[i] = scroller;
-      const bool redo = fresh_ || parentRectChanged || (r && (scaleChanged || parentMoved || scrolled ||
-                                                               placeStamps_[i] != t.ownChangeStamp() ||
-                                                               !SameBits(keys_[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax})));
+      const bool parentMoved = (up & kWorldMoved) != 0;
+      bool redo = fresh || (up & kRectChanged) != 0;
+      if (r) {
+        const bool scrolled = scroller >= 0 || scroller != scrollers[i];
+        scrollers[i] = scroller;
+        redo = redo || scaleChanged || parentMoved || scrolled || placeStamps[i] != t.ownChangeStamp() ||
+               !SameBits(keys[i], RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax});
+      } else {
+        scrollers[i] = -1;
+      }
+      uint8_t mine = 0;
       if (redo) {
+        const Rect& parentRect = below ? rects[parent] : window;
         Rect rect = parentRect;
         if (RectSync::Placeable(r, scale)) {
           rect = Apply(RectSync::TakeMove(*r, t, scale), parentRect, scale);
           if (scroller >= 0) {
             const auto sv = static_cast<std::size_t>(scroller);
-            rect = Scrolled(*nodes_[sv].view, rects_[sv], rect);
+            rect = Scrolled(*nodes[sv].view, rects[sv], rect);
           }
-          RectSync::Place(*r, t, rect, parentWorld);
+          RectSync::Place(*r, t, rect, below ? worlds[parent] : origin);
         }
         if (r) {
-          keys_[i] = RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax};
-          placeStamps_[i] = t.ownChangeStamp();
+          keys[i] = RectKey{r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax};
+          placeStamps[i] = t.ownChangeStamp();
         }
-        rectChanged_[i] = fresh_ || !SameBits(rect, rects_[i]);
-        rects_[i] = rect;
-      } else {
-        rectChanged_[i] = 0;
+        if (fresh || !SameBits(rect, rects[i])) mine |= kRectChanged;
+        rects[i] = rect;
       }
       if (n.hasChildren) {
         // The same product as before from the same inputs gives the same matrix:
         // kept unless an input changed.
-        if (fresh_ || parentMoved || worldStamps_[i] != t.ownChangeStamp()) {
-          worlds_[i] = parentWorld * t.localMatrix();
-          worldStamps_[i] = t.ownChangeStamp();
-          worldMoved_[i] = 1;
-        } else {
-          worldMoved_[i] = 0;
+        if (fresh || parentMoved || worldStamps[i] != t.ownChangeStamp()) {
+          worlds[i] = (below ? worlds[parent] : origin) * t.localMatrix();
+          worldStamps[i] = t.ownChangeStamp();
+          mine |= kWorldMoved;
         }
       }
+      flags[i] = mine;
     }
   }
   fresh_ = false;

@@ -51,6 +51,7 @@ class RectSyncer {
  private:
   struct Node {
     GameObject* object;
+    Transform* transform;
     UIRect* rect;             // the first UIRect on it, or null
     const ScrollView* view;   // a ScrollView on it, or null
     int parent;               // node index, or -1 below the canvas itself
@@ -82,11 +83,13 @@ class RectSyncer {
   // transform (by its change stamp) nor any parent's world changed.
   std::vector<Mat4> worlds_;
   std::vector<uint64_t> worldStamps_;
-  std::vector<uint8_t> worldMoved_;  // this sync recomputed it
   // What each node was placed from, and whether its rectangle changed this sync.
   std::vector<RectKey> keys_;
   std::vector<uint64_t> placeStamps_;
-  std::vector<uint8_t> rectChanged_;
+  // What changed for each node this sync: its rectangle, its world matrix
+  // (recomputed). A child redoes its placement on the first, its world on the second.
+  enum : uint8_t { kRectChanged = 1, kWorldMoved = 2 };
+  std::vector<uint8_t> flags_;
   std::vector<int> scrollers_;  // the scroll view whose content it was, or -1
   std::vector<const GameObject*> contents_;  // a view's content, read this sync
   Rect window_;

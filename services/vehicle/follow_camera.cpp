@@ -137,7 +137,12 @@ void FollowCamera::LateUpdate() {
   const bool refresh = focusedOn_ != t || snap_ || focusAge_ >= 1.f;
   if (refresh) {
     towed_.reset();
-    engine().FindObjectsOfType(trailers_);
+    // Inactive ones too: towing() asks for an active one, as the lookup of
+    // active objects would, and the list then holds while the structure does.
+    if (trailersAt_ != engine().structureVersion()) {
+      engine().FindObjectsOfType(trailers_, /*includeInactive=*/true);
+      trailersAt_ = engine().structureVersion();
+    }
     for (Trailer* tr : trailers_) {
       if (towing(tr)) towed_ = tr->gameObject();
     }

@@ -68,8 +68,11 @@ class FollowCamera : public eng::Component {
   float orbit_ = 0.f;       // showcase angle, degrees
   eng::Ref<eng::GameObject> focusedOn_;
   eng::Ref<eng::GameObject> towed_;
-  // Kept between the once-a-second looks so they allocate nothing.
+  // Kept between the once-a-second looks so they allocate nothing. The scene's
+  // trailers, active or not, as of the engine's structure version trailersAt_:
+  // the list is the same until an object or a component comes or goes.
   std::vector<Trailer*> trailers_;
+  uint64_t trailersAt_ = ~uint64_t{0};
   std::vector<eng::MeshRenderer*> meshes_;
   float focusDistance_ = 0.f, focusHeight_ = 0.f, focusRadius_ = 3.f, focusAge_ = 0.f;
   float sceneDistance_ = 9.f, sceneHeight_ = 4.f;  // distance and height as the scene set them

@@ -2,7 +2,8 @@
 // SDL's queue (for a pad SDL knows, its virtual game controller) reach the car as
 // analogue values, the dead zone holds, the D-pad moves the focus and A presses;
 // the pedals hide while the pad drives; the window's placement and the graphics
-// choice survive a second start, and a damaged settings file does not stop one.
+// choice survive a second start, an untouched first run writes no settings on its
+// way out, and a damaged settings file does not stop one.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
@@ -239,6 +240,46 @@ TEST(DesktopSession, WindowAndGraphicsComeBack) {
     s->windowState().SetFullscreen(false);
     s->HandleEvents();
     EXPECT_EQ(s->context().WindowSize(), glm::ivec2(900, 500));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The way out of an untouched first run writes nothing (no fsync to wait for): the
+// next start places the window the same way. A window moved or resized since, even
+// by a driver that reports no move, is recorded.
+TEST(DesktopSession, UntouchedWindowWritesNothingOnExit) {
+  const auto dir = FreshDir("fh_window_untouched");
+  {
+    auto s = Open(dir);
+    if (!s) GTEST_SKIP() << "no GL context can be created here";
+    s->Frame(1.0 / 60.0);
+    s->SaveDesktopSettings();
+    EXPECT_FALSE(std::filesystem::exists(dir / kDesktopSettingsFile));
+    SDL_SetWindowSize(s->context().Window(), 900, 500);  // no event handled
+    s->SaveDesktopSettings();
+    EXPECT_TRUE(std::filesystem::exists(dir / kDesktopSettingsFile));
+  }
+  {
+    auto s = Open(dir);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->context().WindowSize(), glm::ivec2(900, 500));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DesktopSession, CloseRequestPlaysNoFurtherFrame) {
+  const auto dir = FreshDir("fh_window_close");
+  {
+    auto s = Open(dir);
+    if (!s) GTEST_SKIP() << "no GL context can be created here";
+    s->Frame(1.0 / 60.0);
+    const auto frames = s->engine().clock().frameCount;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    s->Frame(1.0 / 60.0);
+    EXPECT_TRUE(s->closeRequested());
+    EXPECT_EQ(s->engine().clock().frameCount, frames);
   }
   std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,8 @@
 #include "app/gl/font.h"
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -63,6 +66,45 @@ TEST_F(FontTest, BakesGlyphsWhenTextFirstUsesThem) {
       EXPECT_TRUE(apart) << i << " and " << j;
     }
   }
+}
+
+// The renderer uploads only the used part of an atlas, and from the current shelf
+// down when glyphs are added: both must cover every glyph, with its blank margin.
+TEST_F(FontTest, UsedPartAndShelfTopCoverWhatIsBaked) {
+  const FontAtlas* atlas = face_.AtlasFor(44);
+  EXPECT_EQ(atlas->UsedWidth(), 0);
+  EXPECT_EQ(atlas->UsedHeight(), 0);
+  std::string all;
+  for (char c = 33; c < 127; ++c) all += c;
+  std::map<uint32_t, int> shelfTopBefore;  // ShelfTop() before each code point was baked
+  for (std::size_t n = 0; n < all.size(); n += 7) {
+    const int top = atlas->ShelfTop();
+    const std::string chunk = all.substr(n, 7);
+    for (char c : chunk) {
+      if (atlas->Find(static_cast<uint32_t>(c)) == nullptr) shelfTopBefore[static_cast<uint32_t>(c)] = top;
+    }
+    face_.Layout(chunk, 44, TextAlign::Left);
+  }
+  const float w = static_cast<float>(atlas->Width()), h = static_cast<float>(atlas->Height());
+  for (char c : all) {
+    const Glyph* g = atlas->Find(static_cast<uint32_t>(c));
+    ASSERT_NE(g, nullptr);
+    EXPECT_LE(g->u1 * w + 1.0f, static_cast<float>(atlas->UsedWidth())) << c;
+    EXPECT_LE(g->v1 * h + 1.0f, static_cast<float>(atlas->UsedHeight())) << c;
+    if (shelfTopBefore.count(static_cast<uint32_t>(c))) {
+      EXPECT_GE(g->v0 * h, static_cast<float>(shelfTopBefore[static_cast<uint32_t>(c)])) << c;
+    }
+  }
+  // Nothing is inked outside the used part.
+  const auto coverage = atlas->Coverage();
+  int stray = 0;
+  for (int y = 0; y < atlas->Height(); ++y) {
+    for (int x = 0; x < atlas->Width(); ++x) {
+      if (x < atlas->UsedWidth() && y < atlas->UsedHeight()) continue;
+      stray += coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas->Width()) + static_cast<std::size_t>(x)] != 0;
+    }
+  }
+  EXPECT_EQ(stray, 0);
 }
 
 TEST_F(FontTest, TheWholeSetFitsAtTheLargestSize) {

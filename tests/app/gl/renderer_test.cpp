@@ -317,6 +317,38 @@ TEST_F(RendererTest, TextMakesItsRegionNonUniform) {
   EXPECT_THAT(At(5, 100), NearRgb(Rgb{51, 102, 153}, 1));
 }
 
+// An atlas's texture covers only what is baked and is replaced by a larger one when
+// text bakes past it: text queued earlier in that frame (outlined, which reads its
+// neighbours in the atlas) must still draw right.
+TEST_F(RendererTest, TextStaysRightWhenItsAtlasTextureGrows) {
+  std::string all;
+  for (char c = 33; c < 127; ++c) all += c;
+  for (int cp = 161; cp < 256; ++cp) {
+    all += static_cast<char>(0xC0 | (cp >> 6));
+    all += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  auto drawTitle = [](Renderer& r) {
+    r.DrawText("Farm", {10, 40}, 37, {1, 1, 1, 1},
+               TextStyle{.effect = TextEffect::Outline, .effectColor = {0, 0, 0, 1}, .effectSize = 2});
+  };
+  Render([&](Renderer& r) {
+    drawTitle(r);
+    r.DrawText(all, {0, 90}, 37, {1, 1, 0, 1});  // bakes the whole set, mostly off the frame
+  });
+  const std::vector<uint8_t> grown = pixels_;
+  Render(drawTitle);  // from the full-size texture
+  int ink = 0;
+  for (int y = 30; y < 85; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4;
+      ASSERT_EQ(grown[i], pixels_[i]) << x << "," << y;
+      ASSERT_EQ(grown[i + 2], pixels_[i + 2]) << x << "," << y;
+      ink += pixels_[i] > 200;
+    }
+  }
+  EXPECT_GT(ink, 60);
+}
+
 // An outline is drawn as one quad a glyph that reads the eight offset copies from the
 // atlas: the picture of eight copies drawn one over another under the letters, within
 // the rounding of blending them one at a time, at sizes the atlas holds and sizes it

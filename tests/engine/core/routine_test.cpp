@@ -457,6 +457,78 @@ TEST_F(RoutineTest, DoneInTheFirstStepGivesAnEmptyHandle) {
   EXPECT_EQ(journal.Count("done"), 1u);
 }
 
+// A component keeps its first few routines' slots in place and the rest apart:
+// routines ending out of order across that boundary, then the object switched
+// off, leave none running and every other one untouched.
+TEST_F(RoutineTest, ManyRoutinesOnOneComponentEndInAnyOrder) {
+  Recorder* r = MakeRecorder("r");
+  Recorder* bystander = MakeRecorder("bystander");
+  int counts[8] = {};
+  int theirs = 0;
+  std::vector<RoutineHandle> handles;
+  for (int& c : counts) handles.push_back(r->StartCoroutine(CountFrames(&c)));
+  const RoutineHandle other = bystander->StartCoroutine(CountFrames(&theirs));
+  Frames(1);
+  for (int i : {1, 6, 3}) r->StopCoroutine(handles[static_cast<std::size_t>(i)]);  // in place, apart, in place
+  Frames(1);
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    const bool stopped = i == 1 || i == 6 || i == 3;
+    EXPECT_EQ(r->IsRunning(handles[i]), !stopped) << "routine " << i;
+    EXPECT_EQ(counts[i], stopped ? 1 : 2) << "routine " << i;
+  }
+  r->StartCoroutine(TwoSteps(&journal));  // takes a freed place
+  r->gameObject()->SetActive(false);
+  for (std::size_t i = 0; i < handles.size(); ++i) EXPECT_FALSE(r->IsRunning(handles[i])) << "routine " << i;
+  Frames(1);
+  EXPECT_EQ(journal.Count("step2"), 0u);
+  EXPECT_TRUE(bystander->IsRunning(other));
+  EXPECT_EQ(theirs, 3);
+  EXPECT_EQ(engine.routines().count(), 1u);
+}
+
+Routine Big(Journal* j) {
+  char scratch[6000] = {};  // a frame past the kept sizes
+  j->Add("big");
+  co_await NextFrame();
+  j->Add(scratch[0] == 0 ? "big done" : "?");
+}
+
+// A routine started again and again takes its frame from the ones that ended
+// before it (so repeated effects allocate nothing); a frame too big for the kept
+// sizes, one stopped early and one ended by destroying its object all come back.
+TEST_F(RoutineTest, EndedFramesAreReusedByTheNextRoutines) {
+  if (!detail::RoutineFramesPooled()) GTEST_SKIP() << "frames are not kept under AddressSanitizer";
+  Recorder* r = MakeRecorder("r");
+  const std::size_t before = detail::RoutineFramesKept();
+  r->StartCoroutine(TwoSteps(&journal));
+  Frames(1);
+  const std::size_t kept = detail::RoutineFramesKept();
+  ASSERT_GE(kept, before + (before == 0 ? 1u : 0u)) << "an ended routine's frame is kept";
+  for (int i = 0; i < 5; ++i) {
+    r->StartCoroutine(TwoSteps(&journal));
+    EXPECT_EQ(detail::RoutineFramesKept(), kept - 1) << "round " << i << ": the kept frame is taken";
+    Frames(1);
+    EXPECT_EQ(detail::RoutineFramesKept(), kept) << "round " << i << ": and given back";
+  }
+  EXPECT_EQ(journal.Count("step2"), 6u);
+  r->StartCoroutine(Big(&journal));
+  Frames(1);
+  EXPECT_EQ(journal.Count("big done"), 1u);
+  EXPECT_EQ(detail::RoutineFramesKept(), kept) << "a big frame is not kept";
+  // Two at once; stopped and destroyed, both frames are kept.
+  int count = 0;
+  const RoutineHandle h = r->StartCoroutine(CountFrames(&count));
+  Recorder* other = MakeRecorder("other");
+  other->StartCoroutine(CountFrames(&count));
+  const std::size_t running = detail::RoutineFramesKept();
+  Frames(2);
+  EXPECT_EQ(count, 4);
+  r->StopCoroutine(h);
+  engine.Destroy(other->gameObject());
+  Frames(1);
+  EXPECT_EQ(detail::RoutineFramesKept(), running + 2) << "the stopped and the destroyed one's frames are kept";
+}
+
 TEST_F(RoutineTest, SurvivesAnEmptyRoutine) {
   Recorder* r = MakeRecorder("r");
   EXPECT_FALSE(r->StartCoroutine(Routine()));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "tests/engine/core/test_support.h"
 
@@ -82,6 +84,73 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChange) {
       const Vec3 pos = t.position(), wantPos = t.parent() ? Vec3(ChainMatrix(*t.parent()) * Vec4(t.localPosition(), 1.f))
                                                           : t.localPosition();
       EXPECT_EQ(std::memcmp(&pos, &wantPos, sizeof pos), 0) << step.name << ": " << g->name() << "'s position";
+    }
+  }
+}
+
+// The newest own stamp up the chain, walked: what changeCount() keeps.
+uint64_t WalkedStamp(const Transform& t) {
+  uint64_t newest = t.ownChangeStamp();
+  for (const Transform* p = t.parent(); p; p = p->parent()) newest = std::max(newest, p->ownChangeStamp());
+  return newest;
+}
+
+// changeCount() and the inverse world matrix are kept too. Some steps read only
+// part of the tree before the next change, so a change meets kept and forgotten
+// stamps below it in every mix.
+TEST_F(TransformTest, KeptChainStampsFollowEveryChange) {
+  GameObject* root = Make("Root", nullptr, Vec3(1, 2, 3), Vec3(0, 30, 0), Vec3(1));
+  GameObject* a = Make("A", root, Vec3(0, 1, 0), Vec3(10, 0, 0), Vec3(2, 1, 1));
+  GameObject* b = Make("B", a, Vec3(0.5f, 0, 2), Vec3(0, 0, 45), Vec3(1));
+  GameObject* c = Make("C", b, Vec3(0, 0, 1), Vec3(0, 5, 0), Vec3(1, 1, 0.5f));
+  GameObject* side = Make("Side", root, Vec3(3, 0, 0), Vec3(0), Vec3(1));
+  GameObject* other = Make("Other", nullptr, Vec3(-4, 0, 0), Vec3(0, -90, 0), Vec3(0.5f));
+  GameObject* late = nullptr;
+  enum Read { kAll, kLeafOnly, kNone };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    Read read;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, kAll},
+      {"root moved, only the leaf read", [&] { root->transform().SetLocalPosition(Vec3(5, 0, 0)); }, kLeafOnly},
+      {"middle turned, nothing read", [&] { a->transform().SetLocalEulerAngles(Vec3(0, 0, 20)); }, kNone},
+      {"root scaled while the chain below is forgotten", [&] { root->transform().SetLocalScale(Vec3(1, 3, 1)); }, kAll},
+      {"leaf moved in world space", [&] { c->transform().SetPosition(Vec3(0, 0, 0)); }, kAll},
+      {"grandparent, then parent, then grandparent", [&] {
+         a->transform().SetLocalPosition(Vec3(0, 2, 0));
+         b->transform().SetLocalPosition(Vec3(1, 0, 2));
+         a->transform().SetLocalPosition(Vec3(0, 3, 0));
+       }, kAll},
+      {"re-parented under an older chain, world pose kept", [&] { b->SetParent(other, true); }, kAll},
+      {"re-parented, local pose kept", [&] { c->SetParent(side, false); }, kLeafOnly},
+      {"new parent's parent moved", [&] { root->transform().Rotate(Vec3(0, 15, 0), true); }, kAll},
+      {"detached", [&] { c->SetParent(nullptr, true); }, kAll},
+      {"put back deep", [&] { c->SetParent(b, false); }, kAll},
+      {"a child made under a kept chain", [&] { late = Make("Late", c, Vec3(1), Vec3(0), Vec3(1)); }, kAll},
+      {"the old root moved after it", [&] { other->transform().Translate(Vec3(1, 1, 1)); }, kAll},
+      {"an emptied branch destroyed", [&] {
+         engine.Destroy(a);
+         Frames(1);
+         a = nullptr;
+       }, kAll},
+      {"root moved again, nothing read", [&] { root->transform().SetLocalPosition(Vec3(-1, 0, 0)); }, kNone},
+      {"re-parented under a forgotten chain, local pose kept", [&] { c->SetParent(side, false); }, kNone},
+      {"its new grandparent moved", [&] { root->transform().SetLocalScale(Vec3(2)); }, kAll},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    if (step.read == kNone) continue;
+    std::vector<GameObject*> all;
+    for (GameObject* g : {root, a, b, c, side, other, late}) {
+      if (g && (step.read == kAll || g == c)) all.push_back(g);
+    }
+    for (GameObject* g : all) {
+      const Transform& t = g->transform();
+      EXPECT_EQ(t.changeCount(), WalkedStamp(t)) << step.name << ": " << g->name() << "'s stamp";
+      const Mat4 inv = t.worldToLocalMatrix(), want = glm::inverse(ChainMatrix(t));
+      EXPECT_EQ(std::memcmp(&inv, &want, sizeof inv), 0) << step.name << ": " << g->name() << "'s inverse";
     }
   }
 }
