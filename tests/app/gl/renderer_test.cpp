@@ -8,6 +8,7 @@
 
 #include <stb_image.h>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -670,6 +671,28 @@ TEST_F(RendererTest, TranslucentBoxBlendsOverAPaintedOne) {
   EXPECT_NEAR(c.r, 102, 8);
   EXPECT_NEAR(c.b, 106, 8);
   EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 2);
+}
+
+// The minifying filter each texture option asks for (the upload leaves its texture bound).
+TEST_F(RendererTest, TextureOptionsChooseTheMinFilter) {
+  const Image image = texgen::Checker(8, 8, {1, 1, 1, 1}, {0, 0, 0, 1});
+  const struct {
+    TextureOptions options;
+    GLint filter;
+  } cases[] = {
+      {TextureOptions{}, GL_LINEAR_MIPMAP_LINEAR},
+      {TextureOptions{.blendLevels = false}, GL_LINEAR_MIPMAP_NEAREST},
+      {TextureOptions{.smooth = false}, GL_NEAREST},
+      {TextureOptions{.smooth = false, .blendLevels = false}, GL_NEAREST},
+  };
+  for (const auto& c : cases) {
+    const TextureHandle tex = renderer_->UploadTexture(image, c.options);
+    ASSERT_TRUE(tex);
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, c.filter) << c.options.smooth << c.options.blendLevels;
+    renderer_->Destroy(tex);
+  }
 }
 
 TEST_F(RendererTest, WorksWithoutMultisampling) {
