@@ -235,7 +235,9 @@ eng::gl::TextureHandle SceneDrawer::Texture(std::string_view name) {
   auto it = textures_.find(std::string(name));
   if (it != textures_.end()) return it->second;
   namespace tg = eng::gl::texgen;
-  const eng::gl::TextureOptions tiled{}, clamped{false, true};
+  // The tiled world textures are noise (grass, dirt, planks, straw, snow, foliage):
+  // the nearest mipmap level looks the same as a blend of two, at half the reads.
+  const eng::gl::TextureOptions tiled{.blendLevels = false}, clamped{false, true};
   if (const eng::gl::Image weather = tg::WeatherTextureByName(name); !weather.rgba.empty()) {
     const eng::gl::TextureHandle w = renderer_.UploadTexture(weather, tiled);
     textures_.emplace(std::string(name), w);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -167,6 +168,11 @@ struct Renderer::Impl {
   };
   std::vector<PaintedItem> painted;
   std::vector<InstanceData> paintedInstances;
+  // The painted items nearest first (indices into `painted`), merged into the opaque
+  // batches' order so a vehicle goes in before the road and ground it hides.
+  std::vector<uint32_t> paintedOrder;
+  std::vector<float> paintedDepth;
+  std::size_t paintedNext = 0;
   GLuint paintBuffer = 0;
   std::size_t paintCapacity = 0;
   GLuint billboardVao = 0, billboardBuffer = 0;
@@ -251,7 +257,11 @@ struct Renderer::Impl {
   GLuint AtlasTexture(const FontAtlas* atlas, glm::vec2& uvScale);
   bool Recording(const char* what);
   void RenderScene();
-  void RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight);
+  // Uploads the painted items and orders them nearest first; then each call draws the
+  // ones not yet drawn whose origin is nearer than `depth` (view-space z; -inf: all).
+  void PreparePainted();
+  void RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight,
+                     float depth);
   void RenderBillboards(const std::vector<BillboardInput>& list, bool additive, const glm::vec3& eye);
   void RenderUi();
   void Release();
@@ -616,7 +626,8 @@ TextureHandle Renderer::UploadTexture(int width, int height, std::span<const uin
     // compiling the shaders for that costs tens of milliseconds on the first frame.
     const int levels = UploadMipmaps(width, height, rgba.first(need));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    options.blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -1030,10 +1041,12 @@ void Renderer::Impl::RenderScene() {
   const glm::vec3 eye = glm::vec3(glm::inverse(params.view)[3]);
   glm::vec3 toLight = -params.lightDirection;
   toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+  PreparePainted();
+  constexpr float kAll = -std::numeric_limits<float>::infinity();
   // Painted bodies are opaque, and the sky fills only what nothing opaque covers:
   // both go in before anything see-through.
   auto finishOpaque = [&] {
-    RenderPainted(viewProjection, eye, toLight);
+    RenderPainted(viewProjection, eye, toLight, kAll);
     if (params.drawSky) sky.Draw(viewProjection, eye, params.skyColor, params.horizonColor);
   };
   if (instances.empty()) {
@@ -1067,6 +1080,12 @@ void Renderer::Impl::RenderScene() {
       paintedDone = true;
       finishOpaque();
       bound = nullptr;  // the paint and sky programs took over: bind the mesh program again
+      glActiveTexture(GL_TEXTURE0);
+    } else if (!batch.blended && paintedNext < paintedOrder.size() &&
+               paintedDepth[paintedOrder[paintedNext]] > batch.nearestDepth) {
+      // The painted bodies nearer than this batch's nearest copy go in first.
+      RenderPainted(viewProjection, eye, toLight, batch.nearestDepth);
+      bound = nullptr;
       glActiveTexture(GL_TEXTURE0);
     }
     // A mesh destroyed after it was queued this frame is simply not drawn.
@@ -1105,19 +1124,42 @@ void Renderer::Impl::RenderScene() {
   if (!paintedDone) finishOpaque();
 }
 
-void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight) {
+void Renderer::Impl::PreparePainted() {
+  paintedNext = 0;
+  paintedOrder.clear();
   if (painted.empty()) return;
   paintedInstances.clear();
-  for (const PaintedItem& p : painted) paintedInstances.push_back(p.data);
+  paintedDepth.resize(painted.size());
+  for (uint32_t i = 0; i < painted.size(); ++i) {
+    paintedInstances.push_back(painted[i].data);
+    // A NaN depth (a broken transform) sorts as farthest, as in the draw list.
+    const float z = (params.view * painted[i].data.model[3]).z;
+    paintedDepth[i] = std::isnan(z) ? std::numeric_limits<float>::lowest() : z;
+    paintedOrder.push_back(i);
+  }
+  // Ties keep the queue order, with no scratch allocated for a stable sort.
+  std::sort(paintedOrder.begin(), paintedOrder.end(), [&](uint32_t a, uint32_t b) {
+    return paintedDepth[a] != paintedDepth[b] ? paintedDepth[a] > paintedDepth[b] : a < b;
+  });
   StreamUpload(paintBuffer, paintCapacity, paintedInstances.data(), paintedInstances.size() * sizeof(InstanceData));
+}
+
+void Renderer::Impl::RenderPainted(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& toLight,
+                                   float depth) {
+  if (paintedNext >= paintedOrder.size()) return;
   glUseProgram(paintProgram);
-  paint.scene.Set(params, viewProjection, toLight, eye);
-  glUniform1i(paint.decal, 0);
+  // A program keeps its uniforms: the frame's go in at its first turn.
+  if (paintedNext == 0) {
+    paint.scene.Set(params, viewProjection, toLight, eye);
+    glUniform1i(paint.decal, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < painted.size(); ++i) {
+  for (; paintedNext < paintedOrder.size(); ++paintedNext) {
+    const uint32_t i = paintedOrder[paintedNext];
+    if (depth != -std::numeric_limits<float>::infinity() && !(paintedDepth[i] > depth)) break;
     const PaintedItem& p = painted[i];
     const auto found = meshes.find(p.mesh);
     if (found == meshes.end()) continue;

@@ -66,6 +66,10 @@ glm::ivec2 HalveRgba(int width, int height, std::span<const uint8_t> rgba, std::
 struct TextureOptions {
   bool repeat = true;    // wrap (tiling world textures) or clamp (UI images)
   bool smooth = true;    // linear filtering with mipmaps, or nearest
+  // With `smooth`: blend the two nearest mipmap levels (trilinear), or read the nearest
+  // one, about half the sampling work. Tiled noise looks the same either way: its
+  // levels differ too little to show where one gives way to the next.
+  bool blendLevels = true;
 };
 
 struct FrameParams {

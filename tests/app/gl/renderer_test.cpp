@@ -8,6 +8,7 @@
 
 #include <stb_image.h>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -629,6 +630,35 @@ TEST_F(RendererTest, PaintCoversCoatDecalsOnFaceCentre) {
   renderer_->Destroy(decal);
 }
 
+// Painted bodies go in among the opaque batches, nearest first: the programs take
+// turns, each keeps its frame uniforms, and the depth test still decides what shows.
+TEST_F(RendererTest, PaintedBodiesAmongBatchesNearestFirst) {
+  const Image white = texgen::Checker(4, 4, {1, 1, 1, 1}, {1, 1, 1, 1});
+  const TextureHandle tex = renderer_->UploadTexture(white, TextureOptions{.repeat = true, .smooth = false});
+  auto paintedCube = [](const glm::vec3& at, const glm::vec4& paint) {
+    DrawItem item = Cube(at, {1.0f, 0.5f, 0.25f, 1.0f});
+    item.paint = PaintParams{.enabled = true, .paint = paint, .pearl = paint, .gloss = 0.0f};
+    return item;
+  };
+  Render([&](Renderer& r) {
+    r.Draw(paintedCube({5.0f, 0, -9}, {1, 0, 0, 1}));     // after every batch, seen
+    r.Draw(paintedCube({2.4f, 0, -9}, {1, 0, 0, 1}));     // behind the plain box
+    r.Draw(Cube({2.4f, 0, -6}, {1.0f, 0.5f, 0.25f, 1.0f}));
+    r.Draw(paintedCube({0, 0, -5}, {0, 0, 1, 1}));        // between the two batches
+    for (const glm::vec3 at : {glm::vec3(-1.6f, 0, -4), glm::vec3(0, 0, -9)}) {
+      DrawItem textured = Cube(at, {1.0f, 0.5f, 0.25f, 1.0f});
+      textured.texture = tex;
+      r.Draw(textured);  // one batch, its nearest copy first of all; the far one hidden
+    }
+  });
+  EXPECT_THAT(At(kW / 2 - 42, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+  EXPECT_THAT(At(kW / 2, kH / 2), NearRgb(Rgb{8, 8, 212}, 6));
+  EXPECT_THAT(At(kW / 2 + 40, kH / 2), NearRgb(Rgb{204, 102, 51}, 3));
+  EXPECT_THAT(At(kW / 2 + 58, kH / 2), NearRgb(Rgb{212, 8, 8}, 6));
+  EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 5);
+  renderer_->Destroy(tex);
+}
+
 // Painted bodies are opaque: a see-through box in front still blends over them.
 TEST_F(RendererTest, TranslucentBoxBlendsOverAPaintedOne) {
   Render([](Renderer& r) {
@@ -641,6 +671,28 @@ TEST_F(RendererTest, TranslucentBoxBlendsOverAPaintedOne) {
   EXPECT_NEAR(c.r, 102, 8);
   EXPECT_NEAR(c.b, 106, 8);
   EXPECT_EQ(renderer_->LastFrameStats().meshDrawCalls, 2);
+}
+
+// The minifying filter each texture option asks for (the upload leaves its texture bound).
+TEST_F(RendererTest, TextureOptionsChooseTheMinFilter) {
+  const Image image = texgen::Checker(8, 8, {1, 1, 1, 1}, {0, 0, 0, 1});
+  const struct {
+    TextureOptions options;
+    GLint filter;
+  } cases[] = {
+      {TextureOptions{}, GL_LINEAR_MIPMAP_LINEAR},
+      {TextureOptions{.blendLevels = false}, GL_LINEAR_MIPMAP_NEAREST},
+      {TextureOptions{.smooth = false}, GL_NEAREST},
+      {TextureOptions{.smooth = false, .blendLevels = false}, GL_NEAREST},
+  };
+  for (const auto& c : cases) {
+    const TextureHandle tex = renderer_->UploadTexture(image, c.options);
+    ASSERT_TRUE(tex);
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, c.filter) << c.options.smooth << c.options.blendLevels;
+    renderer_->Destroy(tex);
+  }
 }
 
 TEST_F(RendererTest, WorksWithoutMultisampling) {
