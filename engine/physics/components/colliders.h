@@ -38,6 +38,12 @@ class Collider : public Component {
   phys::BodyId ownBody_;  // a static body of its own when no Rigidbody is above it
   Ref<Rigidbody> attached_;
   uint64_t syncedStamp_ = 0;
+  // The contact calls that the components of this collider's object and of its
+  // body's object take, as of the engine's structure version `heardVersion_`
+  // and the body `heardBody_` (see PhysicsSystem::Dispatch).
+  unsigned heard_ = 0;
+  uint64_t heardVersion_ = ~uint64_t{0};
+  ObjectId heardBody_;
 };
 
 class BoxCollider : public Collider {

@@ -51,10 +51,37 @@ class PhysicsSystem : public EngineModule {
   void SyncAfterStep();
   void Dispatch(const phys::StepEvents& events);
   static void Send(GameObject* go, phys::ContactPhase phase, Collider& other);
+  static bool Heard(Collider& c, unsigned callback);
 
+  // The collider a contact event names (by its physics collider's slot), kept
+  // for the engine's structure version: nothing is created or destroyed while
+  // it stands, so a look-up would give the same answer.
+  struct Resolved {
+    uint64_t userData = 0;
+    uint64_t version = ~uint64_t{0};
+    Collider* collider = nullptr;
+  };
+  Collider* ResolveCollider(phys::ColliderId id, uint64_t userData);
+
+  Engine* engine_ = nullptr;
   std::unique_ptr<phys::PhysicsWorld> world_;
+  std::vector<Resolved> resolved_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> statics_;
+  // The statics with their transforms and the runs of siblings they come in,
+  // kept while no static is added or removed and the engine's structure version
+  // (which re-parenting moves) stands.
+  struct StaticEntry {
+    Collider* collider;
+    const Transform* transform;
+    int32_t run;  // index into staticRuns_, or -1 for a root object
+  };
+  void PlanStatics(const Engine& engine);
+  std::vector<StaticEntry> staticPlan_;
+  std::vector<const Transform*> staticRuns_;
+  std::vector<uint64_t> runStamps_;
+  uint64_t planVersion_ = 0;
+  bool planStale_ = true;
   std::vector<phys::TriggerEvent> triggerScratch_;
   std::vector<phys::CollisionEvent> collisionScratch_;
   std::vector<ObjectId> targetScratch_;

@@ -68,6 +68,15 @@ class Rigidbody : public Component {
   uint64_t syncedStamp_ = 0;
   bool movedKinematically_ = false;  // a MovePosition/MoveRotation waits for the next step
   phys::Pose kinematicTarget_;
+  // The pose the last step wrote into the transform and the transform's stamp
+  // right after (see PhysicsSystem::SyncAfterStep).
+  phys::Pose writtenPose_;
+  uint64_t writtenStamp_ = 0;
+  bool written_ = false;
+  // Whether no other body or static collider sits below this one, as of the
+  // engine's structure version `leafVersion_`.
+  bool leaf_ = false;
+  uint64_t leafVersion_ = ~uint64_t{0};
 };
 
 }  // namespace eng

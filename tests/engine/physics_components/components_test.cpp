@@ -241,6 +241,204 @@ TEST_F(PhysicsComponents, MovedObjectsTeleportBeforeNextStep) {
   EXPECT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone", "Zone exit Box", "Box exit Zone"));
 }
 
+// Static colliders grouped under parents: moving a grandparent, a parent or one
+// collider moves exactly the colliders below it, before the next step.
+TEST_F(PhysicsComponents, StaticsFollowEveryLevelAboveThem) {
+  GameObject* fence = nullptr;
+  GameObject* rows[2] = {nullptr, nullptr};
+  {
+    auto scope = engine.Build();
+    fence = engine.CreateObject("Fence");
+    for (int r = 0; r < 2; ++r) {
+      rows[r] = engine.CreateObject("Row" + std::to_string(r), fence);
+      rows[r]->transform().SetLocalPosition(Vec3(0.f, 0.f, 10.f * static_cast<float>(r)));
+      for (int i = 0; i < 3; ++i) {
+        GameObject* post = engine.CreateObject("Post" + std::to_string(r) + std::to_string(i), rows[r]);
+        post->transform().SetLocalPosition(Vec3(4.f * static_cast<float>(i), 1.f, 0.f));
+        auto* box = post->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        post->AddComponent<Listener>();
+      }
+    }
+  }
+  Body("Box", Vec3(100.f, 1.f, 0.f), 1.f, false);
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  fence->transform().SetPosition(Vec3(96.f, 0.f, 0.f));  // Post01 lands on the box
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post01 enter Box", "Box enter Post01"));
+  journal.clear();
+  rows[1]->transform().SetLocalPosition(Vec3(0.f, 0.f, 0.f));  // Post11 joins it
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post11 enter Box", "Box enter Post11"));
+  journal.clear();
+  rows[0]->GetChild(1)->transform().SetLocalPosition(Vec3(0.f, 1.f, 30.f));  // only Post01 leaves
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post01 exit Box", "Box exit Post01"));
+  journal.clear();
+  // Re-parented, a collider follows its new parent; one added later follows its own.
+  GameObject* post00 = rows[0]->GetChild(0);
+  post00->SetParent(rows[1], false);
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  rows[1]->transform().SetLocalPosition(Vec3(4.f, 0.f, 0.f));  // Post00 and Post10 onto the box, Post11 off it
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Post11 exit Box", "Box exit Post11", "Post00 enter Box", "Box enter Post00",
+                                   "Post10 enter Box", "Box enter Post10"));
+  journal.clear();
+  {
+    auto scope = engine.Build();
+    GameObject* late = engine.CreateObject("Late", rows[0]);
+    late->transform().SetLocalPosition(Vec3(0.f, 1.f, 50.f));
+    late->AddComponent<BoxCollider>()->isTrigger = true;
+    late->AddComponent<Listener>();
+  }
+  Steps(2);
+  ASSERT_TRUE(journal.empty());
+  rows[0]->transform().SetLocalPosition(Vec3(4.f, 0.f, -50.f));  // Late onto the box
+  Steps(2);
+  EXPECT_THAT(journal, ElementsAre("Late enter Box", "Box enter Late"));
+}
+
+// A stay nobody takes is not delivered, but every one that somebody takes still is:
+// on the body of a collider that sits on a child, and on a listener added later.
+TEST_F(PhysicsComponents, StaysReachWhoeverTakesThem) {
+  GameObject* zone = nullptr;
+  GameObject* cart = nullptr;
+  {
+    auto scope = engine.Build();
+    zone = engine.CreateObject("Zone");
+    zone->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(4.f, 2.f, 4.f);
+    cart = engine.CreateObject("Cart");
+    cart->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->neverSleep = true;
+    cart->AddComponent<Listener>();
+    GameObject* bed = engine.CreateObject("Bed", cart);
+    bed->AddComponent<BoxCollider>();
+  }
+  Steps(5);
+  EXPECT_THAT(journal, ElementsAre("Cart enter Zone"));
+  const int stays = cart->GetComponent<Listener>()->stays;
+  EXPECT_GE(stays, 3) << "the body's object hears its child collider's stays";
+  Listener* late = nullptr;
+  {
+    auto scope = engine.Build();
+    late = zone->AddComponent<Listener>();
+  }
+  Steps(4);
+  EXPECT_EQ(late->stays, 4);
+  EXPECT_EQ(cart->GetComponent<Listener>()->stays, stays + 4);
+
+  // A pair that nobody heard: a listener added to either side hears its stays from then on.
+  GameObject* field = nullptr;
+  {
+    auto scope = engine.Build();
+    GameObject* plain = engine.CreateObject("Plain");
+    plain->transform().SetPosition(Vec3(30.f, 1.f, 0.f));
+    auto* rb = plain->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->neverSleep = true;
+    plain->AddComponent<BoxCollider>();
+    field = engine.CreateObject("Field");
+    field->transform().SetPosition(Vec3(30.f, 1.f, 0.f));
+    auto* box = field->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(4.f, 2.f, 4.f);
+  }
+  Steps(3);
+  Listener* added = nullptr;
+  {
+    auto scope = engine.Build();
+    added = field->AddComponent<Listener>();
+  }
+  Steps(3);
+  EXPECT_EQ(added->stays, 3);
+}
+
+// A body at rest is not written back while its pose stands (its transform's
+// stamp stays), but it is as soon as anything could read the stamp: a body
+// added below it. Moving it still teleports it, and its transform always
+// matches the simulated pose.
+TEST_F(PhysicsComponents, RestingBodyWrittenOnlyWhenItMatters) {
+  GameObject* crate = nullptr;
+  {
+    auto scope = engine.Build();
+    crate = engine.CreateObject("Crate");
+    crate->transform().SetPosition(Vec3(0.f, 0.5f, 0.f));
+    crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>();
+  }
+  phys::PhysicsWorld& world = PhysicsSystem::Of(engine).world();
+  const phys::BodyId body = crate->GetComponent<Rigidbody>()->body();
+  for (int i = 0; i < 300 && !world.IsSleeping(body); ++i) Steps(1);
+  ASSERT_TRUE(world.IsSleeping(body));
+  Steps(2);
+  const uint64_t stamp = crate->transform().ownChangeStamp();
+  Steps(5);
+  EXPECT_EQ(crate->transform().ownChangeStamp(), stamp) << "at rest: nothing written";
+  EXPECT_EQ(crate->transform().position(), world.GetPose(body).position);
+
+  // A kinematic body below follows its parent's stamp: the crate is written again.
+  GameObject* lamp = nullptr;
+  {
+    auto scope = engine.Build();
+    lamp = engine.CreateObject("Lamp", crate);
+    lamp->transform().SetLocalPosition(Vec3(0.f, 1.f, 0.f));
+    auto* rb = lamp->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* s = lamp->AddComponent<SphereCollider>();
+    s->isTrigger = true;
+  }
+  Steps(2);
+  const uint64_t withLamp = crate->transform().ownChangeStamp();
+  Steps(2);
+  EXPECT_NE(crate->transform().ownChangeStamp(), withLamp) << "a body below reads the stamp";
+  engine.Destroy(lamp);
+  Steps(3);
+  const uint64_t alone = crate->transform().ownChangeStamp();
+  Steps(2);
+  EXPECT_EQ(crate->transform().ownChangeStamp(), alone);
+
+  // Moved by game code while asleep: teleported there and written from then on.
+  crate->transform().SetPosition(Vec3(5.f, 0.5f, 0.f));
+  Steps(3);
+  EXPECT_NEAR(world.GetPose(body).position.x, 5.f, 0.01f);
+  EXPECT_EQ(crate->transform().position(), world.GetPose(body).position);
+}
+
+// A zone destroyed around a body and another made in its place: the new one is
+// heard as itself (it takes the old one's physics slot).
+TEST_F(PhysicsComponents, ZoneRemadeInPlaceHeardAsItself) {
+  GameObject* zone = Trigger(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 4.f));
+  Body("Box", Vec3(0.f, 1.f, 0.f), 1.f, false);
+  Steps(3);
+  ASSERT_THAT(journal, ElementsAre("Zone enter Box", "Box enter Zone"));
+  journal.clear();
+  const uint32_t slotBefore = zone->GetComponent<BoxCollider>()->collider().index;
+  engine.Destroy(zone);
+  Steps(2);
+  journal.clear();
+  GameObject* again = nullptr;
+  {
+    auto scope = engine.Build();
+    again = engine.CreateObject("Again");
+    again->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+    auto* ball = again->AddComponent<SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = 2.f;
+    again->AddComponent<Listener>();
+  }
+  ASSERT_EQ(again->GetComponent<SphereCollider>()->collider().index, slotBefore);
+  Steps(3);
+  EXPECT_THAT(journal, ElementsAre("Again enter Box", "Box enter Again"));
+  EXPECT_EQ(again->GetComponent<Listener>()->stays, 2);
+}
+
 TEST_F(PhysicsComponents, CollisionsTellBothSidesWhatTheyHit) {
   Body("Falling", Vec3(0.f, 3.f, 0.f));
   Steps(60);
