@@ -99,18 +99,37 @@ const svc::CarController* PlayerCar() {
   return nullptr;
 }
 
-Run Play(const Scene& scene, double seconds) {
+// A game set up headless as the front end does, in a data folder of its own that
+// goes with it. One folder per process: runs side by side (under callgrind, say)
+// must not share it.
+struct BenchGame {
   app::Options opt;
-  opt.headless = true;
-  opt.quiet = true;
-  opt.seed = 1;
-  // One folder per process: runs side by side (under callgrind, say) must not share it.
-  opt.dataDir = std::filesystem::temp_directory_path() / ("fh_bench_headless." + std::to_string(getpid()));
-  std::filesystem::remove_all(opt.dataDir);
-  std::filesystem::create_directories(opt.dataDir);
+  std::unique_ptr<eng::Engine> engine;
+
+  BenchGame() {
+    opt.headless = true;
+    opt.quiet = true;
+    opt.seed = 1;
+    opt.dataDir = std::filesystem::temp_directory_path() / ("fh_bench_headless." + std::to_string(getpid()));
+    std::filesystem::remove_all(opt.dataDir);
+    std::filesystem::create_directories(opt.dataDir);
+    engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
+    app::SetUpGame(*engine, opt);
+  }
+  ~BenchGame() {
+    engine->app().NotifyQuit();
+    engine.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(opt.dataDir, ignored);
+  }
+  BenchGame(const BenchGame&) = delete;
+  BenchGame& operator=(const BenchGame&) = delete;
+};
+
+Run Play(const Scene& scene, double seconds) {
+  BenchGame game;
+  eng::Engine* engine = game.engine.get();
   Run out;
-  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
-  app::SetUpGame(*engine, opt);
   engine->prefs().SetInt(game::keys::kSceneValue, scene.sceneValue);
   engine->prefs().SetInt("Tutorial", 1);  // played before: no first-play tutorial
   if (!engine->scenes().Load(scene.name)) return out;
@@ -192,26 +211,15 @@ Run Play(const Scene& scene, double seconds) {
   out.speedKmh = speedSum / frames;
   out.movingFrames = static_cast<double>(moving) / frames;
   in = svc::DriveAxes{};
-  engine->app().NotifyQuit();
-  engine.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(opt.dataDir, ignored);
   return out;
 }
 
 // A scene with no vehicle (the splash, the main menu) as it stands: the frames
 // from `skip` on, for `frames` frames.
 Run PlayStill(const char* name, int skip, int frames) {
-  app::Options opt;
-  opt.headless = true;
-  opt.quiet = true;
-  opt.seed = 1;
-  opt.dataDir = std::filesystem::temp_directory_path() / ("fh_bench_headless." + std::to_string(getpid()));
-  std::filesystem::remove_all(opt.dataDir);
-  std::filesystem::create_directories(opt.dataDir);
+  BenchGame game;
+  eng::Engine* engine = game.engine.get();
   Run out;
-  auto engine = std::make_unique<eng::Engine>(app::MakeEngineConfig(opt));
-  app::SetUpGame(*engine, opt);
   engine->prefs().SetInt("Tutorial", 1);
   if (!engine->scenes().Load(name)) return out;
   for (int i = 0; i < skip; ++i) engine->Frame(kFrame);
@@ -231,10 +239,6 @@ Run PlayStill(const char* name, int skip, int frames) {
   out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
   out.allocatingFrames = static_cast<double>(allocating) / frames;
   out.usPerFrame = us / frames;
-  engine->app().NotifyQuit();
-  engine.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(opt.dataDir, ignored);
   return out;
 }
 
