@@ -126,6 +126,31 @@ struct BenchGame {
   BenchGame& operator=(const BenchGame&) = delete;
 };
 
+// Times `frames` frames of `engine` into `out`: `before(i)` runs ahead of frame i and
+// `after()` after it, both inside the timed stretch.
+template <class Before, class After>
+void TimeFrames(eng::Engine& engine, int frames, Run& out, Before before, After after) {
+  const long long allocationsBefore = gAllocations.load();
+  int allocating = 0;
+  const auto t0 = Clock::now();
+  // Under callgrind (--instr-atstart=no) only the measured frames are counted.
+  CALLGRIND_START_INSTRUMENTATION;
+  gTiming = true;
+  for (int i = 0; i < frames; ++i) {
+    before(i);
+    const long long was = gAllocations.load(std::memory_order_relaxed);
+    engine.Frame(kFrame);
+    if (gAllocations.load(std::memory_order_relaxed) != was) ++allocating;
+    after();
+  }
+  gTiming = false;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
+  out.allocatingFrames = static_cast<double>(allocating) / frames;
+  out.usPerFrame = us / frames;
+}
+
 Run Play(const Scene& scene, double seconds) {
   BenchGame game;
   eng::Engine* engine = game.engine.get();
@@ -185,29 +210,15 @@ Run Play(const Scene& scene, double seconds) {
     engine->Frame(kFrame);
   }
   const int frames = std::max(60, static_cast<int>(seconds * 60.0));
-  const long long allocationsBefore = gAllocations.load();
-  int allocating = 0, moving = 0;
+  int moving = 0;
   double speedSum = 0;
-  const auto t0 = Clock::now();
-  // Under callgrind (--instr-atstart=no) only the measured frames are counted.
-  CALLGRIND_START_INSTRUMENTATION;
-  gTiming = true;
-  for (int i = 0; i < frames; ++i, ++frame) {
-    drive(frame);
-    const long long before = gAllocations.load(std::memory_order_relaxed);
-    engine->Frame(kFrame);
-    if (gAllocations.load(std::memory_order_relaxed) != before) ++allocating;
-    if (const svc::CarController* car = PlayerCar()) {
-      speedSum += car->speed;
-      if (std::abs(car->speed) > 5.f) ++moving;
-    }
-  }
-  gTiming = false;
-  CALLGRIND_STOP_INSTRUMENTATION;
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
-  out.allocatingFrames = static_cast<double>(allocating) / frames;
-  out.usPerFrame = us / frames;
+  TimeFrames(*engine, frames, out, [&](int i) { drive(frame + i); },
+             [&] {
+               if (const svc::CarController* car = PlayerCar()) {
+                 speedSum += car->speed;
+                 if (std::abs(car->speed) > 5.f) ++moving;
+               }
+             });
   out.speedKmh = speedSum / frames;
   out.movingFrames = static_cast<double>(moving) / frames;
   in = svc::DriveAxes{};
@@ -223,22 +234,7 @@ Run PlayStill(const char* name, int skip, int frames) {
   engine->prefs().SetInt("Tutorial", 1);
   if (!engine->scenes().Load(name)) return out;
   for (int i = 0; i < skip; ++i) engine->Frame(kFrame);
-  const long long allocationsBefore = gAllocations.load();
-  int allocating = 0;
-  const auto t0 = Clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  gTiming = true;
-  for (int i = 0; i < frames; ++i) {
-    const long long before = gAllocations.load(std::memory_order_relaxed);
-    engine->Frame(kFrame);
-    if (gAllocations.load(std::memory_order_relaxed) != before) ++allocating;
-  }
-  gTiming = false;
-  CALLGRIND_STOP_INSTRUMENTATION;
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-  out.allocationsPerFrame = static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
-  out.allocatingFrames = static_cast<double>(allocating) / frames;
-  out.usPerFrame = us / frames;
+  TimeFrames(*engine, frames, out, [](int) {}, [] {});
   return out;
 }
 
