@@ -8,12 +8,8 @@
 #include <glm/matrix.hpp>
 
 namespace eng::gl {
-namespace {
 
-// A NaN depth (a broken transform) would break the sort's ordering: it sorts as farthest.
 float SortDepth(float z) { return std::isnan(z) ? std::numeric_limits<float>::lowest() : z; }
-
-}  // namespace
 
 void DrawList::Clear() {
   items_.clear();

@@ -14,6 +14,10 @@
 
 namespace eng::gl {
 
+// A view-space depth to sort by (more negative is farther). A NaN depth (a broken
+// transform) would break a sort's ordering: it sorts as farthest.
+float SortDepth(float z);
+
 struct InstanceData {
   glm::mat4 model;
   glm::vec3 normal0, normal1, normal2;  // inverse-transpose of the model's 3×3

@@ -1132,9 +1132,7 @@ void Renderer::Impl::PreparePainted() {
   paintedDepth.resize(painted.size());
   for (uint32_t i = 0; i < painted.size(); ++i) {
     paintedInstances.push_back(painted[i].data);
-    // A NaN depth (a broken transform) sorts as farthest, as in the draw list.
-    const float z = (params.view * painted[i].data.model[3]).z;
-    paintedDepth[i] = std::isnan(z) ? std::numeric_limits<float>::lowest() : z;
+    paintedDepth[i] = SortDepth((params.view * painted[i].data.model[3]).z);
     paintedOrder.push_back(i);
   }
   // Ties keep the queue order, with no scratch allocated for a stable sort.
